@@ -1,0 +1,100 @@
+#include "app/Options.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace app {
+
+std::string Usage() {
+    return "Usage: dragonbook [OPTIONS]\n"
+           "  --headless            run without a window (frames stepped as fast as possible)\n"
+           "  --data-dir DIR        where preferences and other user data live\n"
+           "  --content-dir DIR     the game's content (default: the build's content folder)\n"
+           "  --scene NAME          start in that scene instead of the first one\n"
+           "  --seconds S           quit after S seconds of game time\n"
+           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --input FILE          timed input script (one event a line)\n"
+           "  --seed N              seed of the random numbers\n"
+           "  --platform P          android or linux (android runs the phone-only paths)\n"
+           "  --lang LOCALE         device language, e.g. ru_RU (default: from the environment)\n"
+           "  --offline             the network is unreachable\n"
+           "  --help                this text\n";
+}
+
+std::string DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/dragonbook";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/dragonbook";
+    return ".dragonbook";
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--offline") o.offline = true;
+        else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--content-dir") {
+            if (!value(o.contentDir)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return false;
+        } else if (a == "--lang") {
+            if (!value(o.lang)) return false;
+        } else if (a == "--seconds") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !std::isfinite(s) || s < 0) {
+                error = "--seconds needs a number of seconds, not \"" + v + "\"";
+                return false;
+            }
+            o.seconds = s;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            int w = 0, h = 0;
+            char x = 0, extra = 0;
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 8192 || h > 8192) {
+                error = "--size needs WxH with 64..8192 pixels each, not \"" + v + "\"";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            unsigned long s = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end || v[0] == '-') {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return false;
+            }
+            o.seed = static_cast<unsigned>(s);
+        } else if (a == "--platform") {
+            if (!value(v)) return false;
+            if (v == "android") o.platform = engine::RuntimePlatform::Android;
+            else if (v == "linux") o.platform = engine::RuntimePlatform::LinuxPlayer;
+            else {
+                error = "--platform is android or linux, not \"" + v + "\"";
+                return false;
+            }
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace app

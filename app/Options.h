@@ -1,0 +1,32 @@
+#pragma once
+// Command line of the game executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;
+    std::string contentDir;
+    std::string scene;
+    std::optional<double> seconds;
+    int width = 1280, height = 720;
+    std::string inputFile;
+    unsigned seed = 1;
+    engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer;
+    std::string lang;
+    bool offline = false;
+};
+
+// Parses argv; false with `error` for an unknown or bad option.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string Usage();
+// The user's data folder ($XDG_DATA_HOME or ~/.local/share) for this game.
+std::string DefaultDataDir();
+
+}  // namespace app

@@ -1,0 +1,52 @@
+// The game executable: a window, or headless with a fixed frame time.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/InputScript.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    app::Options o;
+    std::string error;
+    if (!app::ParseOptions(args, o, error)) {
+        std::fprintf(stderr, "dragonbook: %s\n%s", error.c_str(), app::Usage().c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(app::Usage().c_str(), stdout);
+        return 0;
+    }
+    engine::InputScript script;
+    if (!o.inputFile.empty() && !engine::InputScript::Load(o.inputFile, script, error)) {
+        std::fprintf(stderr, "dragonbook: %s\n", error.c_str());
+        return 2;
+    }
+    engine::EngineOptions eo;
+    eo.headless = true;
+    eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
+    if (!o.contentDir.empty()) eo.contentDir = o.contentDir;
+    eo.platform = o.platform;
+    eo.width = o.width;
+    eo.height = o.height;
+    eo.seed = o.seed;
+    eo.locale = o.lang;
+    eo.offline = o.offline;
+    engine::Engine e(eo);
+    engine::Debug::Log("dragonbook " + e.app.version + " on " + engine::RuntimePlatformName(e.app.platform) +
+                       (eo.headless ? ", headless" : "") + "; data in " + eo.dataDir.string());
+    if (!e.Boot(o.scene)) return 2;
+    engine::ScriptPlayer player(std::move(script));
+    const float dt = 1.0f / 60.0f;
+    // The run's clock is the simulated one (frames × dt); it goes on while the game is paused.
+    while (!e.QuitRequested()) {
+        if (o.seconds && e.time.unscaledTime + 1e-9 >= *o.seconds) break;
+        player.Feed(e.time.unscaledTime + dt, e.screen.height, e.input);
+        e.Step(dt);
+    }
+    e.NotifyQuit();
+    return 0;
+}

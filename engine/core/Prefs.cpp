@@ -1,0 +1,157 @@
+#include "engine/core/Prefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void PrefsStore::Open(const std::filesystem::path& dir) {
+    dir_ = dir;
+    file_ = dir / "prefs.json";
+    values_.clear();
+    dirty_ = false;
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec)) return;
+    std::ifstream in(file_, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    nlohmann::json j;
+    std::string problem;
+    try {
+        j = nlohmann::json::parse(ss.str());
+        if (!j.is_object()) problem = "the file does not hold a JSON object";
+    } catch (const std::exception& e) {
+        problem = e.what();
+    }
+    if (!problem.empty()) {
+        // Keep the damaged file for inspection and start with defaults.
+        std::filesystem::path aside = file_;
+        aside += ".damaged";
+        for (int i = 1; std::filesystem::exists(aside, ec) && i < 100; ++i) {
+            aside = file_;
+            aside += ".damaged." + std::to_string(i);
+        }
+        std::filesystem::rename(file_, aside, ec);
+        Debug::LogError("Preferences file " + file_.string() + " is damaged (" + problem + "); moved it to " +
+                        aside.string() + " and started with defaults");
+        return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto& v = *it;
+        if (v.is_number_integer()) {
+            long long n = v.get<long long>();
+            if (n >= INT32_MIN && n <= INT32_MAX) values_[it.key()] = static_cast<int>(n);
+            else values_[it.key()] = static_cast<float>(n);
+        } else if (v.is_number_float()) {
+            values_[it.key()] = v.get<float>();
+        } else if (v.is_string()) {
+            values_[it.key()] = v.get<std::string>();
+        } else {
+            Debug::LogWarning("Preferences file " + file_.string() + ": key \"" + it.key() +
+                              "\" has a value that is no int, float or string; ignored");
+        }
+    }
+}
+
+bool PrefsStore::Save() {
+    if (file_.empty()) return false;
+    nlohmann::json j = nlohmann::json::object();
+    for (auto& [k, v] : values_) {
+        if (auto* i = std::get_if<int>(&v)) j[k] = *i;
+        else if (auto* f = std::get_if<float>(&v)) j[k] = static_cast<double>(*f);
+        else j[k] = std::get<std::string>(v);
+    }
+    std::string text = j.dump(2) + "\n";
+    std::filesystem::path tmp = file_;
+    tmp += ".tmp";
+    // Write, flush to disk, then rename over the old file: the old file stays whole until
+    // the new one is complete.
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Debug::LogError("Cannot write preferences to " + tmp.string());
+        return false;
+    }
+    size_t off = 0;
+    while (off < text.size()) {
+        ssize_t n = ::write(fd, text.data() + off, text.size() - off);
+        if (n <= 0) {
+            ::close(fd);
+            Debug::LogError("Cannot write preferences to " + tmp.string());
+            return false;
+        }
+        off += static_cast<size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
+        Debug::LogError("Cannot replace " + file_.string());
+        return false;
+    }
+    dirty_ = false;
+    ++saves_;
+    return true;
+}
+
+int PrefsStore::GetInt(const std::string& key, int def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto* i = std::get_if<int>(&it->second)) return *i;
+    return def;
+}
+
+float PrefsStore::GetFloat(const std::string& key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto* f = std::get_if<float>(&it->second)) return *f;
+    return def;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    if (auto* s = std::get_if<std::string>(&it->second)) return *s;
+    return def;
+}
+
+void PrefsStore::Set(const std::string& key, Value v) {
+    if (auto* f = std::get_if<float>(&v); f && !std::isfinite(*f)) {
+        Debug::LogWarning("Preferences: \"" + key + "\" set to a non-finite number; stored 0");
+        v = 0.0f;
+    }
+    values_[key] = std::move(v);
+    dirty_ = true;
+}
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    if (values_.erase(key)) dirty_ = true;
+}
+
+void PrefsStore::DeleteAll() {
+    values_.clear();
+    dirty_ = true;
+}
+
+PrefsStore& PlayerPrefs::Store() { return Engine::Current()->prefs; }
+int PlayerPrefs::GetInt(const std::string& key, int def) { return Store().GetInt(key, def); }
+float PlayerPrefs::GetFloat(const std::string& key, float def) { return Store().GetFloat(key, def); }
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+    return Store().GetString(key, def);
+}
+void PlayerPrefs::SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
+void PlayerPrefs::SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }
+bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
+void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+void PlayerPrefs::Save() { Store().Save(); }
+
+}  // namespace engine

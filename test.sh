@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the dev preset (debug, address and undefined-behaviour sanitizers) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/deps.sh
+zb_install_deps
+[ -f build/dev/build.ninja ] || cmake --preset dev >/dev/null
+cmake --build --preset dev
+ctest --preset dev
