@@ -51,6 +51,7 @@ struct ApplicationInfo {
     bool focused = true;
     int targetFrameRate = 60;
     std::vector<std::string> openedUrls;  // every address opened, in order
+    bool clearScreenBlack = false;        // the next frame is cleared to black first
 };
 
 class Application {

@@ -48,6 +48,7 @@ bool RegisterEntryPoint(EntryPhase phase, std::string name, std::function<void()
 }
 
 Engine* Engine::Current() { return g_current; }
+bool Engine::IsMainThread() { return g_current && std::this_thread::get_id() == g_current->mainThread; }
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (g_current) throw Exception("only one Engine may exist at a time", "InvalidOperationException");

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Application.h"
@@ -82,6 +83,9 @@ public:
     void NotifyFocus(bool focus);
 
     const EngineOptions& options() const { return options_; }
+    // The thread that created the world runs every hook; other threads only queue work.
+    static bool IsMainThread();
+    std::thread::id mainThread = std::this_thread::get_id();
     TimeState time;
     InputState input;
     PrefsStore prefs;

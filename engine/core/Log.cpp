@@ -36,8 +36,12 @@ const char* Prefix(LogType t) {
 
 std::string ExceptionTypeName(const std::exception& e) {
     if (auto* ours = dynamic_cast<const Exception*>(&e)) return ours->TypeName();
+    return TypeNameOf(typeid(e));
+}
+
+std::string TypeNameOf(const std::type_info& t) {
     int status = 0;
-    const char* mangled = typeid(e).name();
+    const char* mangled = t.name();
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;

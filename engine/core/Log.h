@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 
 namespace engine {
 
@@ -47,6 +48,8 @@ public:
 // Type name of any exception: ours carry one, others are demangled.
 std::string ExceptionTypeName(const std::exception& e);
 std::string ExceptionStackTrace(const std::exception& e);
+// The unqualified, demangled name of a type ("ServiceFade").
+std::string TypeNameOf(const std::type_info& t);
 
 struct LogEntry {
     LogType type;

@@ -160,6 +160,10 @@ public:
     static std::vector<const TypeInfo*> All();
 };
 
+// Sets a registered field of a component from a JSON value; false (with an error) when the
+// component has no such field or the value does not fit.
+bool SetField(Component* c, std::string_view field, const Json& value);
+
 template <class T, class Base = void>
 bool RegisterComponent(std::string name, std::function<void(FieldTable<T>&)> describe = {}) {
     static_assert(std::is_base_of_v<Component, T>);

@@ -67,6 +67,27 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return out;
 }
 
+bool SetField(Component* c, std::string_view field, const Json& value) {
+    if (!c || !c->GetTypeInfo()) return false;
+    const FieldInfo* f = c->GetTypeInfo()->FindField(field);
+    if (!f) {
+        Debug::LogError(c->TypeName() + " has no field " + std::string(field));
+        return false;
+    }
+    LoadContext ctx;
+    ctx.file = "code";
+    ctx.objectPath = c->name();
+    ctx.field = std::string(field);
+    try {
+        f->read(c, value, ctx);
+        for (auto& fix : ctx.fixups) fix();
+    } catch (const std::exception& e) {
+        Debug::LogError(e.what());
+        return false;
+    }
+    return true;
+}
+
 static const bool transformsRegistered = [] {
     TypeInfo t;
     t.name = "Transform";
