@@ -115,7 +115,7 @@ Engine::~Engine() {
     // Scenes first (with their hooks), then templates, then the modules.
     std::vector<int> handles;
     for (auto& s : scenes) handles.push_back(s->handle);
-    for (int h : handles) UnloadSceneNow(h);
+    for (int h : handles) UnloadSceneNow(h, false);
     loadOps.clear();
     routines.clear();
     resources.Clear();
@@ -302,13 +302,14 @@ void Engine::DetachRoot(GameObject* g) {
     if (SceneData* s = FindScene(g->sceneHandle_)) std::erase(s->roots, g);
 }
 
-void Engine::UnloadSceneNow(int handle) {
+void Engine::UnloadSceneNow(int handle, bool notifyActiveChange) {
     SceneData* s = FindScene(handle);
     if (!s) return;
     auto roots = s->roots;
     for (GameObject* r : roots) DestroyNow(r);
     s->loaded = false;
     Scene gone(handle);
+    bool activeChanged = false;
     if (activeScene == handle) {
         activeScene = 0;
         for (auto& o : scenes)
@@ -316,10 +317,12 @@ void Engine::UnloadSceneNow(int handle) {
                 activeScene = o->handle;
                 break;
             }
+        activeChanged = activeScene != 0;
     }
     std::erase_if(scenes, [handle](auto& x) { return x->handle == handle; });
     if (handle == dontDestroyScene) dontDestroyScene = -1;
     sceneUnloaded.Invoke(gone);
+    if (activeChanged && notifyActiveChange) activeSceneChanged.Invoke(gone, Scene(activeScene));
 }
 
 void Engine::ActivateLoaded(LoadOp& op) {
@@ -328,7 +331,7 @@ void Engine::ActivateLoaded(LoadOp& op) {
         std::vector<int> handles;
         for (auto& s : scenes)
             if (s->handle != dontDestroyScene) handles.push_back(s->handle);
-        for (int h : handles) UnloadSceneNow(h);
+        for (int h : handles) UnloadSceneNow(h, false);
     }
     SceneData& s = NewScene(op.name, op.buildIndex);
     int handle = s.handle;

@@ -144,7 +144,7 @@ public:
     void ScheduleDestroy(Object* obj, float delay);
     void AttachRoot(GameObject* g, int sceneHandle);
     void DetachRoot(GameObject* g);
-    void UnloadSceneNow(int handle);
+    void UnloadSceneNow(int handle, bool notifyActiveChange = true);
     void ActivateLoaded(LoadOp& op);
 
     std::vector<Component*> updateLists[3];  // Update, LateUpdate, FixedUpdate

@@ -228,7 +228,7 @@ void SceneLoaderBase::LogOffer(int index, const std::string& message) {
     LogMessage(message + o->OfferName() + ":" + o->OfferScene());
 }
 
-OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current_scene, const std::string& target_scene) {
+OfferReply SceneLoaderBase::CheckAllOffers(std::string current_scene, std::string target_scene) {
     State& s = state();
     auto& l = Offers();
     if (l.empty()) {

@@ -75,7 +75,8 @@ public:
             if (auto t = std::dynamic_pointer_cast<T>(o)) return t;
         return nullptr;
     }
-    static OfferReply CheckAllOffers(const std::string& current_scene, const std::string& target_scene);
+    // By value: offers may redirect the transition (whose target the caller may pass) while they are asked.
+    static OfferReply CheckAllOffers(std::string current_scene, std::string target_scene);
     static void LogOffer(int index, const std::string& message);
     static std::vector<SceneOfferPtr>& Offers();
 
