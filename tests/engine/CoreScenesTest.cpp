@@ -182,3 +182,16 @@ TEST(CoreSceneFiles, ADamagedFileNamesWhereAndLoadsNothing) {
         EXPECT_EQ(GameObject::Find("Keeper"), keeper);
     }
 }
+
+TEST(CoreScenes, TheSampleSceneBeatsOnceASecondAndCountsInThePreferences) {
+    testing_support::WorldOptions o;
+    o.contentDir = testing_support::BuildContentDir();
+    TestWorld w(o);
+    ASSERT_TRUE(w->Boot("SampleCore"));
+    EXPECT_FALSE(w.log.Contains("SampleCore.json"));
+    EXPECT_TRUE(GameObject::Find("World/Pond"));
+    w.Frames(181);  // 3 s
+    EXPECT_EQ(PlayerPrefs::GetInt("SampleCore.Beats"), 3);
+    EXPECT_TRUE(w.log.Contains("SampleCore heartbeat 3"));
+    EXPECT_FALSE(PlayerPrefs::HasKey("SampleCore.SleeperBeats"));  // inactive: no beats
+}
