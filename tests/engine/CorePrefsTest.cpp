@@ -44,6 +44,7 @@ TEST(CorePrefs, ValuesAndTypesSurviveARestart) {
         PlayerPrefs::SetFloat("volume", 0.25f);
         PlayerPrefs::SetFloat("whole", 2.0f);
         PlayerPrefs::SetString("name", "Ми́ла \"the\" dragon");
+        PlayerPrefs::SetString("cut", "Ми\xd0");  // a letter cut in half is no valid UTF-8
         PlayerPrefs::SetString("gone", "x");
         PlayerPrefs::DeleteKey("gone");
         w->NotifyQuit();  // quitting saves
@@ -61,6 +62,7 @@ TEST(CorePrefs, ValuesAndTypesSurviveARestart) {
     EXPECT_EQ(PlayerPrefs::GetFloat("whole"), 2.0f);
     EXPECT_EQ(PlayerPrefs::GetString("name"), "Ми́ла \"the\" dragon");
     EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_EQ(PlayerPrefs::GetString("cut"), "Ми\uFFFD");
     // A value of another type reads as the default.
     EXPECT_EQ(PlayerPrefs::GetInt("whole", 5), 5);
     EXPECT_EQ(PlayerPrefs::GetFloat("level", 1.5f), 1.5f);
