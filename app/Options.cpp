@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,7 +34,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
+            // A forgotten value must not swallow the next option.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = a + " needs a value";
                 return false;
             }
@@ -75,9 +79,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         } else if (a == "--seed") {
             if (!value(v)) return false;
             char* end = nullptr;
+            errno = 0;
             unsigned long s = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end || v[0] == '-') {
-                error = "--seed needs a whole number, not \"" + v + "\"";
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE ||
+                s > UINT_MAX) {
+                error = "--seed needs a whole number 0.." + std::to_string(UINT_MAX) + ", not \"" + v + "\"";
                 return false;
             }
             o.seed = static_cast<unsigned>(s);

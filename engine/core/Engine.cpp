@@ -165,14 +165,16 @@ bool Engine::Boot(const std::string& firstScene) {
         Debug::LogError("no scene to start: the build list is empty");
         return false;
     }
-    if (!firstScene.empty() && SceneManager::GetBuildIndexByName(name) < 0 &&
-        !std::filesystem::exists(ScenePath(name))) {
+    int buildIndex = SceneManager::GetBuildIndexByName(name);
+    if (buildIndex >= 0) {
+        name = buildList_[static_cast<size_t>(buildIndex)];  // the file has the build list's spelling
+    } else if (!std::filesystem::exists(ScenePath(name))) {
         Debug::LogError("scene '" + name + "' is not in the build list");
         return false;
     }
     LoadOp op;
     op.name = name;
-    op.buildIndex = SceneManager::GetBuildIndexByName(name);
+    op.buildIndex = buildIndex;
     op.op = std::make_shared<AsyncOperation>();
     LoadContext ctx;
     std::string error;
@@ -236,35 +238,35 @@ void Engine::Step(float dt) {
     CompactLists();
 }
 
+// The notifications walk the registry by index: an object a hook destroys at once turns
+// null in place (compaction waits for the end of the frame); objects made meanwhile wait.
+template <class F>
+static void ForEachComponent(std::vector<GameObject*>& objects, F&& f) {
+    for (size_t k = 0, n = objects.size(); k < n; ++k)
+        for (size_t i = 0; objects[k] && i < objects[k]->components().size(); ++i)
+            f(objects[k]->components()[i].get());
+}
+
 void Engine::NotifyQuit() {
     if (quitNotified_) return;
     quitNotified_ = true;
-    for (GameObject* g : std::vector<GameObject*>(objects))
-        if (g)
-            for (size_t i = 0; i < g->components_.size(); ++i) {
-                Component* c = g->components_[i].get();
-                if (c->awoken_) Guarded([&] { c->OnApplicationQuit(); });
-            }
+    ForEachComponent(objects, [](Component* c) {
+        if (c->awoken_) Guarded([&] { c->OnApplicationQuit(); });
+    });
     if (!app.persistentDataPath.empty()) prefs.Save();
 }
 
 void Engine::NotifyPause(bool paused) {
-    for (GameObject* g : std::vector<GameObject*>(objects))
-        if (g && g->activeInHierarchy_)
-            for (size_t i = 0; i < g->components_.size(); ++i) {
-                Component* c = g->components_[i].get();
-                if (c->live_) Guarded([&] { c->OnApplicationPause(paused); });
-            }
+    ForEachComponent(objects, [paused](Component* c) {
+        if (c->live_) Guarded([&] { c->OnApplicationPause(paused); });
+    });
 }
 
 void Engine::NotifyFocus(bool focus) {
     app.focused = focus;
-    for (GameObject* g : std::vector<GameObject*>(objects))
-        if (g && g->activeInHierarchy_)
-            for (size_t i = 0; i < g->components_.size(); ++i) {
-                Component* c = g->components_[i].get();
-                if (c->live_) Guarded([&] { c->OnApplicationFocus(focus); });
-            }
+    ForEachComponent(objects, [focus](Component* c) {
+        if (c->live_) Guarded([&] { c->OnApplicationFocus(focus); });
+    });
 }
 
 // ---- scenes -------------------------------------------------------------------------
@@ -367,7 +369,7 @@ void Engine::ProcessLoads() {
             }
             head.stage = 1;
             head.op->progress = 0.9f;
-            return;  // activation happens in a later frame
+            if (!head.immediate) return;  // async loads activate in a later frame
         }
         if (!head.op->allowSceneActivation) return;
         LoadOp op = std::move(head);
@@ -412,14 +414,17 @@ void Engine::BringToLife(const std::vector<GameObject*>& roots) {
 }
 
 void Engine::OnActivated(const std::vector<GameObject*>& nowActive) {
-    for (GameObject* g : nowActive) {
-        for (size_t i = 0; i < g->components_.size(); ++i) {
+    // A hook may destroy objects of the list at once: they are held by handle.
+    std::vector<Ref<GameObject>> list(nowActive.begin(), nowActive.end());
+    for (const Ref<GameObject>& ref : list) {
+        GameObject* g = ref.get();
+        for (size_t i = 0; ref && i < g->components_.size(); ++i) {
             if (!g->activeInHierarchy_ || g->IsDestroyPending()) break;
             Component* c = g->components_[i].get();
             if (!c->awoken_) {
                 c->awoken_ = true;
                 Guarded([&] { c->Awake(); });
-                if (i >= g->components_.size() || g->components_[i].get() != c) continue;
+                if (!ref || i >= g->components_.size() || g->components_[i].get() != c) continue;
             }
             if (c->enabled_ && !c->live_ && g->activeInHierarchy_) EnableComponent(c);
         }
@@ -457,16 +462,18 @@ void Engine::DisableComponent(Component* c) {
 }
 
 void Engine::RunStarts() {
-    // Components queued while starts run wait for the next frame.
-    auto queue = std::move(startQueue);
+    // Components queued while starts run wait for the next frame. A Start may destroy
+    // others of the queue at once, so they are held by handle.
+    std::vector<Ref<Component>> queue(startQueue.begin(), startQueue.end());
     startQueue.clear();
-    for (Component* c : queue) {
+    for (const Ref<Component>& ref : queue) {
+        Component* c = ref.get();
         if (!c) continue;
         c->startQueued_ = false;
         if (!c->live_ || c->started_) continue;
         c->started_ = true;
         Guarded([&] { c->Start(); });
-        if (c->live_) AddToLists(c);
+        if (ref && c->live_) AddToLists(c);
     }
 }
 
@@ -479,14 +486,16 @@ void Engine::AddToLists(Component* c) {
 }
 
 void Engine::RemoveFromLists(Component* c) {
-    for (int i = 0; i < 3; ++i) {
-        int s = c->slots_[i];
-        if (s >= 0 && s < static_cast<int>(updateLists[i].size()) && updateLists[i][s] == c) {
-            updateLists[i][s] = nullptr;
-            listsNeedCompaction_ = true;
-        }
-        c->slots_[i] = -1;
+    for (int i = 0; i < 3; ++i) LeaveList(c, i);
+}
+
+void Engine::LeaveList(Component* c, int list) {
+    int s = c->slots_[list];
+    if (s >= 0 && s < static_cast<int>(updateLists[list].size()) && updateLists[list][s] == c) {
+        updateLists[list][s] = nullptr;
+        listsNeedCompaction_ = true;
     }
+    c->slots_[list] = -1;
 }
 
 void Engine::RunList(int list) {
@@ -535,17 +544,18 @@ void Engine::CompactLists() {
     std::erase_if(routines, [](const std::shared_ptr<RoutineState>& r) { return r->finished; });
 }
 
+// A base hook leaves only its own list: the component keeps its place in the others.
 void Component::Update() {
     skip_ |= 1;
-    if (auto* e = Engine::Current()) e->RemoveFromLists(this), e->AddToLists(this);
+    if (auto* e = Engine::Current()) e->LeaveList(this, 0);
 }
 void Component::LateUpdate() {
     skip_ |= 2;
-    if (auto* e = Engine::Current()) e->RemoveFromLists(this), e->AddToLists(this);
+    if (auto* e = Engine::Current()) e->LeaveList(this, 1);
 }
 void Component::FixedUpdate() {
     skip_ |= 4;
-    if (auto* e = Engine::Current()) e->RemoveFromLists(this), e->AddToLists(this);
+    if (auto* e = Engine::Current()) e->LeaveList(this, 2);
 }
 
 void Engine::ScheduleDestroy(Object* obj, float delay) {

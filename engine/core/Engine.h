@@ -117,6 +117,7 @@ public:
         LoadSceneMode mode = LoadSceneMode::Single;
         std::shared_ptr<AsyncOperation> op;
         int stage = 0;
+        bool immediate = false;  // LoadScene: activated in the frame it is read
         bool unload = false;
         int unloadHandle = 0;
         std::vector<GameObject*> roots;  // built, not yet alive
@@ -151,6 +152,7 @@ public:
     std::vector<Component*> startQueue;
     void AddToLists(Component* c);
     void RemoveFromLists(Component* c);
+    void LeaveList(Component* c, int list);
 
     std::vector<std::shared_ptr<RoutineState>> routines;
     RoutineHandle StartRoutine(Component* host, Enumerator e);

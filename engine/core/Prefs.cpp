@@ -70,7 +70,9 @@ bool PrefsStore::Save() {
         else if (auto* f = std::get_if<float>(&v)) j[k] = static_cast<double>(*f);
         else j[k] = std::get<std::string>(v);
     }
-    std::string text = j.dump(2) + "\n";
+    // A string that is no valid UTF-8 (a letter cut in half) is saved with a replacement
+    // character rather than failing the save.
+    std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     std::filesystem::path tmp = file_;
     tmp += ".tmp";
     // Write, flush to disk, then rename over the old file: the old file stays whole until

@@ -356,9 +356,10 @@ private:
         Ref<U>* slot = &v;
         Json spec = j;
         LoadContext* c = &ctx;
-        std::string where = ctx.Where();
-        ctx.fixups.push_back([slot, spec, c, where] {
-            std::string savedPath = c->objectPath, savedField = c->field;
+        // Resolved once the whole file is built; errors still name the object and the field.
+        ctx.fixups.push_back([slot, spec, c, path = ctx.objectPath, field = ctx.field] {
+            c->objectPath = path;
+            c->field = field;
             GameObject* go = c->ResolveObject(spec);
             if constexpr (std::is_same_v<U, GameObject> || std::is_same_v<U, Object>) {
                 *slot = go;
@@ -368,11 +369,9 @@ private:
                 Component* comp = c->ResolveComponent(spec, go, typeid(U));
                 U* t = dynamic_cast<U*>(comp);
                 if (!t) t = go->GetComponent<U>();
-                if (!t) throw SceneFileError(where + ": the referenced object has no component of the field's type");
+                if (!t) c->Fail("the referenced object has no component of the field's type");
                 *slot = t;
             }
-            (void)savedPath;
-            (void)savedField;
         });
     }
 };

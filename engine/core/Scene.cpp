@@ -68,6 +68,12 @@ Scene SceneManager::GetSceneAt(int i) {
 Scene SceneManager::GetSceneByName(const std::string& name) {
     for (auto& s : E().scenes)
         if (s->name == name && s->handle != E().dontDestroyScene) return Scene(s->handle);
+    // Then ignoring case, as loading does.
+    for (auto& s : E().scenes)
+        if (s->handle != E().dontDestroyScene && s->name.size() == name.size() &&
+            std::equal(s->name.begin(), s->name.end(), name.begin(),
+                       [](unsigned char a, unsigned char b) { return std::tolower(a) == std::tolower(b); }))
+            return Scene(s->handle);
     return Scene();
 }
 
@@ -130,12 +136,17 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mod
     return QueueLoad(buildIndex, mode);
 }
 
+// Not async: read and activated in the same (next) frame.
 bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
-    return LoadSceneAsync(name, mode) != nullptr;
+    if (!LoadSceneAsync(name, mode)) return false;
+    E().loadOps.back().immediate = true;
+    return true;
 }
 
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    return LoadSceneAsync(buildIndex, mode) != nullptr;
+    if (!LoadSceneAsync(buildIndex, mode)) return false;
+    E().loadOps.back().immediate = true;
+    return true;
 }
 
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene s) {

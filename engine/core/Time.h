@@ -8,7 +8,7 @@ struct TimeState {
     double time = 0, unscaledTime = 0, fixedTime = 0, realtimeSinceStartup = 0;
     float deltaTime = 0, unscaledDeltaTime = 0;
     float timeScale = 1.0f;
-    float fixedDeltaTime = 0.02f;
+    float fixedDeltaTime = 1.0f / 60.0f;  // the headless frame time, so fixed steps see every tap
     float maximumDeltaTime = 1.0f / 3.0f;
     long long frameCount = 0;
     bool inFixedStep = false;

@@ -1,0 +1,132 @@
+// Preferences: kept across a restart with their types, damaged files set aside, and saves
+// that a killed process never leaves half-written.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+#include "engine/core/Prefs.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::TempDir;
+using testing_support::TestWorld;
+
+namespace {
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+testing_support::WorldOptions On(const std::filesystem::path& dataDir) {
+    testing_support::WorldOptions o;
+    o.dataDir = dataDir;
+    return o;
+}
+void WriteAll(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+}  // namespace
+
+TEST(CorePrefs, ValuesAndTypesSurviveARestart) {
+    TempDir dir;
+    {
+        TestWorld w(On(dir.path()));
+        PlayerPrefs::SetInt("level", 42);
+        PlayerPrefs::SetInt("negative", -7);
+        PlayerPrefs::SetFloat("volume", 0.25f);
+        PlayerPrefs::SetFloat("whole", 2.0f);
+        PlayerPrefs::SetString("name", "Ми́ла \"the\" dragon");
+        PlayerPrefs::SetString("cut", "Ми\xd0");  // a letter cut in half is no valid UTF-8
+        PlayerPrefs::SetString("gone", "x");
+        PlayerPrefs::DeleteKey("gone");
+        w->NotifyQuit();  // quitting saves
+    }
+    auto j = nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"));
+    EXPECT_TRUE(j["level"].is_number_integer());
+    EXPECT_TRUE(j["volume"].is_number_float());
+    EXPECT_TRUE(j["whole"].is_number_float());  // written with a fraction, read back as a float
+    EXPECT_FALSE(j.contains("gone"));
+
+    TestWorld w(On(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("level"), 42);
+    EXPECT_EQ(PlayerPrefs::GetInt("negative"), -7);
+    EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.25f);
+    EXPECT_EQ(PlayerPrefs::GetFloat("whole"), 2.0f);
+    EXPECT_EQ(PlayerPrefs::GetString("name"), "Ми́ла \"the\" dragon");
+    EXPECT_FALSE(PlayerPrefs::HasKey("gone"));
+    EXPECT_EQ(PlayerPrefs::GetString("cut"), "Ми\uFFFD");
+    // A value of another type reads as the default.
+    EXPECT_EQ(PlayerPrefs::GetInt("whole", 5), 5);
+    EXPECT_EQ(PlayerPrefs::GetFloat("level", 1.5f), 1.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("level", "d"), "d");
+    EXPECT_EQ(w.log.Count(LogType::Error), 0);
+}
+
+TEST(CorePrefs, ADamagedFileIsMovedAsideAndDefaultsAreUsed) {
+    for (const char* damaged : {"{\"level\": 3,", "", "[1, 2]", "\x01\x02garbage"}) {
+        SCOPED_TRACE(damaged);
+        TempDir dir;
+        WriteAll(dir.path() / "prefs.json", damaged);
+        TestWorld w(On(dir.path()));
+        EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1);
+        EXPECT_TRUE(w.log.Contains("prefs.json")) << "the error names the file";
+        EXPECT_EQ(w.log.Count(LogType::Error), 1);
+        EXPECT_EQ(ReadAll(dir.path() / "prefs.json.damaged"), damaged);
+        // The game goes on and saves a good file.
+        PlayerPrefs::SetInt("level", 2);
+        PlayerPrefs::Save();
+        EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"))["level"], 2);
+    }
+}
+
+TEST(CorePrefs, AKilledSaveNeverLeavesAHalfWrittenFile) {
+    TempDir dir;
+    constexpr int kKeys = 300;
+    auto fill = [](PrefsStore& s, int round) {
+        for (int k = 0; k < kKeys; ++k)
+            s.SetInt("key" + std::to_string(k), round);
+        s.SetString("text", std::string(static_cast<size_t>(round % 500), 'x'));
+    };
+    {
+        PrefsStore s;
+        s.Open(dir.path());
+        fill(s, 0);
+        ASSERT_TRUE(s.Save());
+    }
+    std::mt19937 rng(std::random_device{}());
+    for (int i = 0; i < 40; ++i) {
+        int delayUs = std::uniform_int_distribution<int>(0, 4000)(rng);
+        SCOPED_TRACE("kill after " + std::to_string(delayUs) + " us");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            PrefsStore s;
+            s.Open(dir.path());
+            for (int round = 1;; ++round) {
+                fill(s, round);
+                s.Save();
+            }
+        }
+        usleep(static_cast<useconds_t>(delayUs));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        // Whole and consistent: every key from one and the same save.
+        nlohmann::json j;
+        ASSERT_NO_THROW(j = nlohmann::json::parse(ReadAll(dir.path() / "prefs.json")));
+        ASSERT_EQ(j.size(), static_cast<size_t>(kKeys + 1));
+        int round = j["key0"].get<int>();
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(j["key" + std::to_string(k)], round);
+        ASSERT_EQ(j["text"].get<std::string>().size(), static_cast<size_t>(round % 500));
+    }
+}
