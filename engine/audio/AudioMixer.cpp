@@ -41,15 +41,43 @@ bool MixVoice(const AudioClip& clip, double& pos, double step, float gain, bool 
     const int16_t* d = clip.data().data();
     size_t i = 0;
     if (gain > 0) {
-        for (; i < mixFrames; ++i) {
-            auto i0 = static_cast<long long>(pos);
-            float f = static_cast<float>(pos - static_cast<double>(i0));
-            long long i1 = i0 + 1 < n ? i0 + 1 : (loop ? 0 : i0);
-            float l = d[2 * i0] + f * static_cast<float>(d[2 * i1] - d[2 * i0]);
-            float r = d[2 * i0 + 1] + f * static_cast<float>(d[2 * i1 + 1] - d[2 * i0 + 1]);
-            out[2 * i] += l * gain;
-            out[2 * i + 1] += r * gain;
-            pos += step;
+        while (i < mixFrames) {
+            // Frames whose read and its right neighbour lie inside the clip need no checks.
+            size_t run = 0;
+            if (pos < len - 1) {
+                run = std::min(static_cast<size_t>((len - 1 - pos) / step) + 1, mixFrames - i);
+                while (run > 0 && pos + static_cast<double>(run - 1) * step >= len - 1)
+                    --run;
+            }
+            if (run > 0) {
+                float* o = out + 2 * i;
+                if (step == 1.0 && pos == std::floor(pos)) {
+                    const int16_t* p = d + 2 * static_cast<long long>(pos);
+                    for (size_t k = 0; k < 2 * run; ++k)
+                        o[k] += static_cast<float>(p[k]) * gain;
+                    pos += static_cast<double>(run);
+                } else {
+                    for (size_t k = 0; k < run; ++k) {
+                        auto i0 = static_cast<long long>(pos);
+                        float f = static_cast<float>(pos - static_cast<double>(i0));
+                        const int16_t* p = d + 2 * i0;
+                        o[2 * k] += (p[0] + f * static_cast<float>(p[2] - p[0])) * gain;
+                        o[2 * k + 1] += (p[1] + f * static_cast<float>(p[3] - p[1])) * gain;
+                        pos += step;
+                    }
+                }
+                i += run;
+            } else {
+                // The clip's last frame: its neighbour is the loop's start, or itself.
+                auto i0 = static_cast<long long>(pos);
+                float f = static_cast<float>(pos - static_cast<double>(i0));
+                long long i1 = loop ? 0 : i0;
+                out[2 * i] += (d[2 * i0] + f * static_cast<float>(d[2 * i1] - d[2 * i0])) * gain;
+                out[2 * i + 1] +=
+                    (d[2 * i0 + 1] + f * static_cast<float>(d[2 * i1 + 1] - d[2 * i0 + 1])) * gain;
+                ++i;
+                pos += step;
+            }
             if (pos >= len) {
                 if (!loop) return true;
                 pos = std::fmod(pos, len);

@@ -194,3 +194,29 @@ TEST(AudioMixer, RecordedWavMatchesWhatPlayedInLengthAndLoudness) {
     EXPECT_EQ(audio_test::Rms(wav.samples, 0, 10 * kFrame), 2000.0);
     EXPECT_EQ(audio_test::Rms(wav.samples, 30 * kFrame, 90 * kFrame), 0.0);
 }
+
+TEST(AudioMixer, PitchResamplesByLinearInterpolationAcrossTheLoopPoint) {
+    TestWorld w(WithModules());
+    const int n = 100;
+    std::vector<int16_t> ramp;
+    for (int i = 0; i < n; ++i)
+        ramp.insert(ramp.end(), {static_cast<int16_t>(i * 100), static_cast<int16_t>(-i * 100)});
+    for (float pitch : {0.5f, 1.5f, 2.75f}) {
+        SCOPED_TRACE(pitch);
+        auto* s = Source(AudioClip::Create("ramp", ramp));
+        s->loop = true;
+        s->pitch = pitch;
+        s->Play();
+        w.Frames(1);
+        const auto& mix = AudioMixer::Current()->LastMix();
+        ASSERT_EQ(mix.size(), 2u * kFrame);
+        for (int k = 0; k < kFrame; ++k) {
+            double pos = std::fmod(k * double(pitch), n);
+            int i0 = int(pos);
+            double v = 100 * (i0 + (pos - i0) * (((i0 + 1) % n) - i0));
+            ASSERT_NEAR(mix[2 * k], v, 1.0) << "frame " << k;
+            ASSERT_NEAR(mix[2 * k + 1], -v, 1.0) << "frame " << k;
+        }
+        s->Stop();
+    }
+}
