@@ -130,8 +130,10 @@ public:
     void StopRecording();
     bool recording() const;
 
-    // Sends the mix to the system's sound output (the module does this in window runs).
-    // False (and logged) when there is no sound output; the mix then goes nowhere.
+    // Sends the mix to the system's sound output (the module does this in window runs); the
+    // device plays the mixed frames as they come, about a tenth of a second behind. False (and
+    // logged) when there is no sound output; the mix then goes nowhere. CloseDevice (also when
+    // the world ends) releases the sound card.
     bool OpenDevice();
     void CloseDevice();
     bool deviceOpen() const { return deviceOpen_; }

@@ -85,7 +85,7 @@ bool Open(bool real, std::string* error) {
     Mix_Init(MIX_INIT_OGG);
     const char* driver = SDL_GetCurrentAudioDriver();
     d.open = true;
-    d.real = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "disk") != 0;
+    d.real = driver && std::strcmp(driver, "dummy") != 0;
     if (!d.closeRegistered) {
         d.closeRegistered = true;
         std::atexit(Close);
@@ -117,6 +117,11 @@ bool EnsureOpen(bool real, std::string* error) {
 
 bool IsRealOutput() {
     return D().open && D().real;
+}
+
+void Shutdown() {
+    AttachOutput(false);
+    Close();
 }
 
 bool QuerySpec(int& frequency, uint16_t& format, int& channels) {

@@ -15,6 +15,8 @@ namespace engine::audio_device {
 bool EnsureOpen(bool real, std::string* error = nullptr);
 // True while the device is the system's output (not the dummy driver).
 bool IsRealOutput();
+// Closes the device (it opens again on demand), releasing the sound card.
+void Shutdown();
 // The device format in effect (frequency, SDL format, channels); false when closed.
 bool QuerySpec(int& frequency, uint16_t& format, int& channels);
 

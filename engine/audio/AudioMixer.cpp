@@ -283,7 +283,7 @@ bool AudioMixer::OpenDevice() {
 
 void AudioMixer::CloseDevice() {
     if (!deviceOpen_) return;
-    audio_device::AttachOutput(false);
+    audio_device::Shutdown();  // the sound card is free again once the world stops sounding
     deviceOpen_ = false;
 }
 
