@@ -101,15 +101,20 @@ public:
         }
         curl_multi_wakeup(multi_);
     }
-    void Wake() { curl_multi_wakeup(multi_); }
+    // Hurries the thread to notice an abort; a no-op once the thread has ended (at exit).
+    static void WakeIfRunning() {
+        if (NetworkThread* t = running_.load()) curl_multi_wakeup(t->multi_);
+    }
 
 private:
     NetworkThread() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi_ = curl_multi_init();
         thread_ = std::thread([this] { Run(); });
+        running_ = this;
     }
     ~NetworkThread() {
+        running_ = nullptr;
         {
             std::lock_guard lock(mutex_);
             stop_ = true;
@@ -220,6 +225,7 @@ private:
     std::vector<std::shared_ptr<Job>> incoming_;
     std::vector<std::shared_ptr<Job>> active_;  // network thread only
     bool stop_ = false;
+    static inline std::atomic<NetworkThread*> running_{nullptr};
 };
 
 // Requests of the current world, polled once a frame.
@@ -252,7 +258,7 @@ WebRequest::WebRequest(std::string url) : url_(std::move(url)) {}
 WebRequest::~WebRequest() {
     if (job_ && !job_->done) {
         job_->abort = true;
-        NetworkThread::Get().Wake();
+        NetworkThread::WakeIfRunning();
     }
 }
 
@@ -381,7 +387,7 @@ void WebRequest::Abort() {
     if (isDone || !sent_) return;
     if (job_) {
         job_->abort = true;
-        NetworkThread::Get().Wake();
+        NetworkThread::WakeIfRunning();
     }
     Finish(WebRequestResult::ConnectionError, "Request aborted");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 
 #include "engine/platform/NativeBridge.h"
 
@@ -15,17 +16,18 @@ public:
         using K = NativeArgKind;
         auto record = [this](std::string what) {
             return [this, what](const NativeArgs& a) {
-                std::string line = what;
+                std::ostringstream line;
+                line << what;
                 for (auto& arg : a) {
-                    if (auto* n = std::get_if<int64_t>(&arg)) line += " " + std::to_string(*n);
-                    if (auto* s = std::get_if<std::string>(&arg)) line += " '" + *s + "'";
+                    if (auto* n = std::get_if<int64_t>(&arg)) line << ' ' << *n;
+                    if (auto* s = std::get_if<std::string>(&arg)) line << " '" << *s << '\'';
                     if (auto* v = std::get_if<std::vector<int64_t>>(&arg))
                         for (int64_t x : *v)
-                            line += " " + std::to_string(x);
+                            line << ' ' << x;
                     if (auto* act = std::get_if<NativeActivity>(&arg))
-                        line += act->id == NativeBridge::CurrentActivity().id ? " <activity>" : " <other>";
+                        line << (act->id == NativeBridge::CurrentActivity().id ? " <activity>" : " <other>");
                 }
-                calls.push_back(line);
+                calls.push_back(line.str());
                 return std::string();
             };
         };
