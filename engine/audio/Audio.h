@@ -131,7 +131,7 @@ public:
     bool recording() const;
 
     // Sends the mix to the system's sound output (the module does this in window runs); the
-    // device plays the mixed frames as they come, about a tenth of a second behind. False (and
+    // device plays the mixed frames as they come, at most a fifth of a second behind. False (and
     // logged) when there is no sound output; the mix then goes nowhere. CloseDevice (also when
     // the world ends) releases the sound card.
     bool OpenDevice();
