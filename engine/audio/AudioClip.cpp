@@ -1,0 +1,164 @@
+#include "engine/audio/AudioClip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::atomic<uint64_t> g_nextClipId{1};
+
+// Any SDL sample format, channel count and rate to the clip format.
+bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* bytes, size_t length,
+                  std::vector<int16_t>& out, std::string& error) {
+    if (channels <= 0 || rate <= 0) {
+        error = "no channels or no sample rate";
+        return false;
+    }
+    if (format == AUDIO_S16SYS && channels == AudioClip::kChannels && rate == AudioClip::kFrequency) {
+        out.resize(length / sizeof(int16_t));
+        if (!out.empty()) std::memcpy(out.data(), bytes, out.size() * sizeof(int16_t));
+        out.resize(out.size() / 2 * 2);
+        return true;
+    }
+    SDL_AudioStream* s = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
+                                            AudioClip::kChannels, AudioClip::kFrequency);
+    if (!s) {
+        error = std::string("cannot convert the sound: ") + SDL_GetError();
+        return false;
+    }
+    const size_t frameBytes = static_cast<size_t>(SDL_AUDIO_BITSIZE(format) / 8 * channels);
+    const size_t inFrames = frameBytes ? length / frameBytes : 0;
+    const auto wanted =
+        static_cast<size_t>(std::llround(static_cast<double>(inFrames) * AudioClip::kFrequency / rate));
+    // The resampler holds back its last block even when flushed; trailing silence pushes the
+    // whole sound through, and the result is cut to the exact converted length.
+    std::vector<Uint8> padding(4096 * frameBytes, format == AUDIO_U8 ? 0x80 : 0);
+    bool ok = length == 0 || SDL_AudioStreamPut(s, bytes, static_cast<int>(inFrames * frameBytes)) == 0;
+    ok = ok && SDL_AudioStreamPut(s, padding.data(), static_cast<int>(padding.size())) == 0;
+    ok = ok && SDL_AudioStreamFlush(s) == 0;
+    if (ok) {
+        out.resize(static_cast<size_t>(SDL_AudioStreamAvailable(s)) / sizeof(int16_t) / 2 * 2);
+        int got = out.empty()
+                      ? 0
+                      : SDL_AudioStreamGet(s, out.data(), static_cast<int>(out.size() * sizeof(int16_t)));
+        ok = got >= 0;
+        if (ok) out.resize(std::min(static_cast<size_t>(got) / sizeof(int16_t) / 2, wanted) * 2);
+    }
+    if (!ok) error = std::string("cannot convert the sound: ") + SDL_GetError();
+    SDL_FreeAudioStream(s);
+    return ok;
+}
+
+bool DecodeWav(const std::filesystem::path& file, std::vector<int16_t>& out, std::string& error) {
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+        error = std::string("damaged WAV: ") + SDL_GetError();
+        return false;
+    }
+    bool ok = ToClipFormat(spec.format, spec.channels, spec.freq, buf, len, out, error);
+    SDL_FreeWAV(buf);
+    return ok;
+}
+
+bool DecodeOgg(const std::filesystem::path& file, std::vector<int16_t>& out, std::string& error) {
+    // SDL_mixer decodes into the open device's format; a headless run opens the dummy driver.
+    if (!audio_device::EnsureOpen(false, &error)) return false;
+    int rate = 0, channels = 0;
+    uint16_t format = 0;
+    if (!audio_device::QuerySpec(rate, format, channels)) {
+        error = "no audio device";
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
+    if (!rw) {
+        error = SDL_GetError();
+        return false;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) {
+        error = std::string("damaged OGG: ") + Mix_GetError();
+        return false;
+    }
+    bool ok = ToClipFormat(format, channels, rate, chunk->abuf, chunk->alen, out, error);
+    Mix_FreeChunk(chunk);
+    return ok;
+}
+
+}  // namespace
+
+AudioClip::AudioClip() : id_(g_nextClipId++) {}
+
+int AudioClip::GetHashCode() const {
+    int h = static_cast<int>(id_ & 0x7fffffff);
+    return h != 0 ? h : 1;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<int16_t> stereoFrames) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::move(name);
+    stereoFrames.resize(stereoFrames.size() / 2 * 2);
+    c->data_ = std::move(stereoFrames);
+    return c;
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string* error) {
+    std::string why;
+    char magic[4] = {};
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            why = "cannot open the file";
+        else if (!in.read(magic, 4))
+            why = "too short for a sound file";
+    }
+    std::vector<int16_t> frames;
+    bool ok = false;
+    if (why.empty()) {
+        // The content decides, not the extension: a renamed file still loads.
+        if (std::memcmp(magic, "RIFF", 4) == 0)
+            ok = DecodeWav(file, frames, why);
+        else if (std::memcmp(magic, "OggS", 4) == 0)
+            ok = DecodeOgg(file, frames, why);
+        else
+            why = "not a WAV or OGG sound";
+    }
+    if (!ok) {
+        if (error) *error = file.string() + ": " + why;
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->data_ = std::move(frames);
+    return clip;
+}
+
+static const bool clipLoader = [] {
+    ResourceStore::RegisterLoader(
+        typeid(AudioClip), {".wav", ".ogg"},
+        [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
+            std::string error;
+            auto clip = AudioClip::FromFile(file, &error);
+            if (!clip) throw Exception(error, "AudioClipLoadException");
+            return clip;
+        });
+    return true;
+}();
+
+}  // namespace engine

@@ -1,0 +1,31 @@
+#pragma once
+// The process's one SDL_mixer device (internal to the audio module). Compressed clips decode
+// only through an open device, so headless runs open it on SDL's silent dummy driver; a
+// window run opens the real output and feeds it the virtual mixer's frames through the music
+// hook, so the device plays exactly what the mixer computed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace engine::audio_device {
+
+// Opens the device if it is not open yet: the system's output when `real`, otherwise the dummy
+// driver. A dummy device is replaced when the real output is asked for. False with `error`
+// when no device could be opened at all.
+bool EnsureOpen(bool real, std::string* error = nullptr);
+// True while the device is the system's output (not the dummy driver).
+bool IsRealOutput();
+// Closes the device (it opens again on demand), releasing the sound card.
+void Shutdown();
+// The device format in effect (frequency, SDL format, channels); false when closed.
+bool QuerySpec(int& frequency, uint16_t& format, int& channels);
+
+// Frames queued here (interleaved stereo, 16-bit) are played by the device thread while the
+// output is attached; older frames are dropped when more than `kMaxQueuedFrames` wait.
+void AttachOutput(bool attach);
+bool OutputAttached();
+void Queue(const int16_t* stereoFrames, size_t frameCount);
+size_t QueuedFrames();
+inline constexpr size_t kMaxQueuedFrames = 44100 / 5;
+
+}  // namespace engine::audio_device

@@ -1,0 +1,468 @@
+#include "engine/net/WebRequest.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Statics.h"
+#include "engine/net/Url.h"
+
+namespace engine {
+
+// One transfer. The main thread fills the settings before submitting and reads the answer
+// only after `done`; the network thread owns everything in between.
+struct WebRequest::Job {
+    std::string url;
+    std::vector<std::string> headers;
+    long timeoutMs = 0;
+    long maxRedirects = 0;
+    size_t maxBody = 0;
+
+    std::string body;
+    std::string statusLine;
+    std::map<std::string, std::string> responseHeaders;
+    long code = 0;
+    CURLcode curlCode = CURLE_OK;
+    bool oversized = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    std::atomic<bool> abort{false};
+    std::atomic<bool> done{false};
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+};
+
+namespace {
+
+using Job = WebRequest::Job;
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    size_t n = size * count;
+    if (job->abort.load(std::memory_order_relaxed)) return 0;
+    if (job->body.size() + n > job->maxBody) {
+        job->oversized = true;
+        return 0;  // ends the transfer
+    }
+    job->body.append(data, n);
+    return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto* job = static_cast<Job*>(user);
+    size_t n = size * count;
+    std::string line(data, n);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new answer (after a redirect or a 100 Continue): only the last one counts.
+        job->statusLine = line;
+        job->responseHeaders.clear();
+    } else if (size_t colon = line.find(':'); colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(" \t"));
+        job->responseHeaders[Lower(line.substr(0, colon))] = value;
+    }
+    return n;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Job*>(user)->abort.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+// The process's network thread: one libcurl multi handle serving every transfer. It lives
+// until the process ends (then it stops, ending what still runs, and is joined).
+class NetworkThread {
+public:
+    static NetworkThread& Get() {
+        static NetworkThread t;
+        return t;
+    }
+    void Submit(std::shared_ptr<Job> job) {
+        {
+            std::lock_guard lock(mutex_);
+            incoming_.push_back(std::move(job));
+        }
+        curl_multi_wakeup(multi_);
+    }
+    // Hurries the thread to notice an abort; a no-op once the thread has ended (at exit).
+    static void WakeIfRunning() {
+        if (NetworkThread* t = running_.load()) curl_multi_wakeup(t->multi_);
+    }
+
+private:
+    NetworkThread() {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = curl_multi_init();
+        thread_ = std::thread([this] { Run(); });
+        running_ = this;
+    }
+    ~NetworkThread() {
+        running_ = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        curl_multi_wakeup(multi_);
+        if (thread_.joinable()) thread_.join();
+        curl_multi_cleanup(multi_);
+        curl_global_cleanup();
+    }
+
+    void Start(const std::shared_ptr<Job>& job) {
+        CURL* e = curl_easy_init();
+        if (!e) {
+            job->curlCode = CURLE_OUT_OF_MEMORY;
+            Finish(job);
+            return;
+        }
+        job->easy = e;
+        for (auto& h : job->headers)
+            job->headerList = curl_slist_append(job->headerList, h.c_str());
+        curl_easy_setopt(e, CURLOPT_URL, job->url.c_str());
+        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job->maxRedirects > 0 ? 1L : 0L);
+        curl_easy_setopt(e, CURLOPT_MAXREDIRS, job->maxRedirects);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job->timeoutMs);
+        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->maxBody));
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, job->headerList);
+        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(e, CURLOPT_WRITEDATA, job.get());
+        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(e, CURLOPT_HEADERDATA, job.get());
+        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
+        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->errorText);
+        curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
+        curl_multi_add_handle(multi_, e);
+        active_.push_back(job);
+    }
+
+    void Finish(const std::shared_ptr<Job>& job) {
+        if (job->easy) {
+            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &job->code);
+            curl_multi_remove_handle(multi_, job->easy);
+            curl_easy_cleanup(job->easy);
+            job->easy = nullptr;
+        }
+        curl_slist_free_all(job->headerList);
+        job->headerList = nullptr;
+        {
+            std::lock_guard lock(job->doneMutex);
+            job->done.store(true, std::memory_order_release);
+        }
+        job->doneSignal.notify_all();
+        std::erase(active_, job);
+    }
+
+    void Run() {
+        for (;;) {
+            std::vector<std::shared_ptr<Job>> fresh;
+            bool stopping;
+            {
+                std::lock_guard lock(mutex_);
+                fresh.swap(incoming_);
+                stopping = stop_;
+            }
+            for (auto& j : fresh) {
+                if (stopping || j->abort) {
+                    j->curlCode = CURLE_ABORTED_BY_CALLBACK;
+                    Finish(j);
+                } else {
+                    Start(j);
+                }
+            }
+            for (auto copy = active_; auto& j : copy)
+                if (stopping || j->abort) {
+                    j->curlCode = CURLE_ABORTED_BY_CALLBACK;
+                    Finish(j);
+                }
+            if (stopping) return;
+            int running = 0;
+            curl_multi_perform(multi_, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Job* raw = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                auto it =
+                    std::find_if(active_.begin(), active_.end(), [raw](auto& j) { return j.get() == raw; });
+                if (it == active_.end()) continue;
+                std::shared_ptr<Job> j = *it;
+                j->curlCode = msg->data.result;
+                Finish(j);
+            }
+            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    CURLM* multi_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<Job>> incoming_;
+    std::vector<std::shared_ptr<Job>> active_;  // network thread only
+    bool stop_ = false;
+    static inline std::atomic<NetworkThread*> running_{nullptr};
+};
+
+// Requests of the current world, polled once a frame.
+Static<std::vector<std::weak_ptr<WebRequest>>> g_inFlight;
+
+}  // namespace
+
+const char* WebRequestResultName(WebRequestResult r) {
+    switch (r) {
+        case WebRequestResult::InProgress:
+            return "InProgress";
+        case WebRequestResult::Success:
+            return "Success";
+        case WebRequestResult::ConnectionError:
+            return "ConnectionError";
+        case WebRequestResult::ProtocolError:
+            return "ProtocolError";
+        case WebRequestResult::DataProcessingError:
+            return "DataProcessingError";
+    }
+    return "?";
+}
+
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url) {
+    return std::make_shared<WebRequest>(std::move(url));
+}
+
+WebRequest::WebRequest(std::string url) : url_(std::move(url)) {}
+
+WebRequest::~WebRequest() {
+    if (job_ && !job_->done) {
+        job_->abort = true;
+        NetworkThread::WakeIfRunning();
+    }
+}
+
+void WebRequest::SetRequestHeader(const std::string& name, const std::string& value) {
+    if (sent_) {
+        Debug::LogWarning("WebRequest " + url_ + ": headers cannot change once the request is sent");
+        return;
+    }
+    // Line breaks would smuggle further headers into the request.
+    auto bad = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+    if (name.empty() || bad(name) || bad(value) || name.find(':') != std::string::npos) {
+        Debug::LogWarning("WebRequest " + url_ + ": bad request header '" + name + "' ignored");
+        return;
+    }
+    for (auto& h : requestHeaders_)
+        if (Lower(h.first) == Lower(name)) {
+            h.second = value;
+            return;
+        }
+    requestHeaders_.emplace_back(name, value);
+}
+
+AsyncOperationPtr WebRequest::SendWebRequest() {
+    auto self = shared_from_this();
+    if (sent_ || disposed_) {
+        Debug::LogWarning("WebRequest " + url_ + ": sent already");
+        return self;
+    }
+    sent_ = true;
+    if (Engine* e = Engine::Current()) {
+        std::erase_if(*g_inFlight, [](auto& w) { return w.expired(); });
+        g_inFlight->push_back(self);
+        if (e->app.reachability == NetworkReachability::NotReachable) {
+            earlyError_ = "Cannot connect to destination host (no network)";
+            return self;
+        }
+    }
+    if (!IsWellFormedHttpUrl(url_)) {
+        earlyError_ = "Malformed address (only http and https are requested): " + url_.substr(0, 200);
+        return self;
+    }
+    job_ = std::make_shared<Job>();
+    job_->url = url_;
+    for (auto& [n, v] : requestHeaders_)
+        job_->headers.push_back(n + ": " + v);
+    job_->timeoutMs = timeout > 0 ? static_cast<long>(timeout * 1000.0f) : 0L;
+    job_->maxRedirects = std::max(redirectLimit, 0);
+    job_->maxBody = maxBodyBytes;
+    NetworkThread::Get().Submit(job_);
+    return self;
+}
+
+void WebRequest::Finish(WebRequestResult r, std::string error) {
+    result_ = r;
+    error_ = std::move(error);
+    Complete();
+}
+
+void WebRequest::TakeResult() {
+    Job& j = *job_;
+    responseCode_ = j.code;
+    responseHeaders_ = std::move(j.responseHeaders);
+    std::string detail = j.errorText[0] ? std::string(j.errorText) : curl_easy_strerror(j.curlCode);
+    if (j.oversized || j.curlCode == CURLE_FILESIZE_EXCEEDED) {
+        Finish(WebRequestResult::DataProcessingError,
+               "Response body larger than " + std::to_string(j.maxBody) + " bytes; refused");
+        return;
+    }
+    switch (j.curlCode) {
+        case CURLE_OK:
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            Finish(WebRequestResult::ConnectionError, "Request timeout");
+            return;
+        case CURLE_TOO_MANY_REDIRECTS:
+            Finish(WebRequestResult::ConnectionError, "Redirect limit exceeded");
+            return;
+        case CURLE_ABORTED_BY_CALLBACK:
+            Finish(WebRequestResult::ConnectionError, "Request aborted");
+            return;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            Finish(WebRequestResult::ConnectionError, "Cannot resolve destination host (" + detail + ")");
+            return;
+        case CURLE_COULDNT_CONNECT:
+            Finish(WebRequestResult::ConnectionError, "Cannot connect to destination host (" + detail + ")");
+            return;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+            Finish(WebRequestResult::ConnectionError, "Unable to complete SSL connection (" + detail + ")");
+            return;
+        default:
+            Finish(WebRequestResult::ConnectionError, detail);
+            return;
+    }
+    body_ = std::move(j.body);
+    if (j.code >= 400) {
+        std::string status = j.statusLine.empty() ? "HTTP " + std::to_string(j.code) : j.statusLine;
+        Finish(WebRequestResult::ProtocolError, status);
+        return;
+    }
+    Finish(WebRequestResult::Success, "");
+}
+
+bool WebRequest::Poll() {
+    if (isDone) return true;
+    if (!sent_) return false;
+    if (!earlyError_.empty()) {
+        Finish(WebRequestResult::ConnectionError, earlyError_);
+        return true;
+    }
+    if (job_ && job_->done.load(std::memory_order_acquire)) TakeResult();
+    return isDone;
+}
+
+bool WebRequest::Wait(double seconds) {
+    if (job_ && !job_->done) {
+        std::unique_lock lock(job_->doneMutex);
+        job_->doneSignal.wait_for(lock, std::chrono::duration<double>(seconds),
+                                  [this] { return job_->done.load(std::memory_order_acquire); });
+    }
+    return Poll();
+}
+
+void WebRequest::Abort() {
+    if (isDone || !sent_) return;
+    if (job_) {
+        job_->abort = true;
+        NetworkThread::WakeIfRunning();
+    }
+    Finish(WebRequestResult::ConnectionError, "Request aborted");
+}
+
+void WebRequest::Dispose() {
+    Abort();
+    disposed_ = true;
+    std::string().swap(body_);
+    responseHeaders_.clear();
+}
+
+std::string WebRequest::text() const {
+    std::string_view b = body_;
+    if (b.substr(0, 3) == "\xEF\xBB\xBF") b.remove_prefix(3);
+    return LossyUtf8(std::string(b));
+}
+
+std::string WebRequest::GetResponseHeader(const std::string& name) const {
+    auto it = responseHeaders_.find(Lower(name));
+    return it == responseHeaders_.end() ? std::string() : it->second;
+}
+
+std::string LossyUtf8(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k)
+            ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            // Overlong forms, surrogates and values beyond U+10FFFF are not UTF-8.
+            uint32_t cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k)
+                cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            static constexpr uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (ok) {
+            out.append(s, i, len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Completes the world's requests on the main thread, at the start of each frame. When the
+// world ends, whatever still runs is aborted without callbacks into a world that is gone.
+static const bool netModule = RegisterEngineModule({
+    "net",
+    0,
+    [](Engine& e) {
+        e.AddSystem(FramePhase::Input, [] {
+            auto pending = *g_inFlight;  // completion handlers may send new requests
+            for (auto& w : pending)
+                if (auto r = w.lock()) r->Poll();
+            std::erase_if(*g_inFlight, [](auto& w) {
+                auto r = w.lock();
+                return !r || r->isDone;
+            });
+        });
+    },
+    [](Engine&) {
+        for (auto& w : *g_inFlight)
+            if (auto r = w.lock()) {
+                r->completed.Clear();
+                r->Abort();
+            }
+        g_inFlight->clear();
+    },
+});
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/audio/Audio.h"
+#include "tests/engine/AudioTestWav.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::FixturesDir;
+using testing_support::TempDir;
+using testing_support::TestWorld;
+using testing_support::WorldOptions;
+
+namespace {
+
+WorldOptions In(const TempDir& content) {
+    WorldOptions o;
+    o.contentDir = content.path();
+    return o;
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST(AudioClip, DecodesWavAndOggToStereo44100) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    struct Case {
+        const char* name;
+        double seconds;
+        double amplitude;
+    };
+    // 16-bit stereo at the mixer's rate, 8-bit mono, 16-bit mono at 48 kHz, and Vorbis mono.
+    audio_test::WriteTone(sounds / "stereo44.wav", 0.25, 44100, 2, 16, 0.8);
+    audio_test::WriteTone(sounds / "mono8bit.wav", 0.5, 22050, 1, 8, 0.5);
+    audio_test::WriteTone(sounds / "mono48.wav", 0.2, 48000, 1, 16, 0.3);
+    std::filesystem::copy_file(FixturesDir() / "audio" / "tone-mono-22050.ogg", sounds / "vorbis.ogg");
+    const Case cases[] = {
+        {"stereo44", 0.25, 0.8}, {"mono8bit", 0.5, 0.5}, {"mono48", 0.2, 0.3}, {"vorbis", 0.5, 0.5}};
+
+    TestWorld w(In(content));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + c.name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->name, c.name);
+        EXPECT_EQ(clip->frequency(), 44100);
+        EXPECT_EQ(clip->channels(), 2);
+        EXPECT_EQ(clip->samples(), std::lround(c.seconds * 44100));
+        EXPECT_EQ(clip->data().size(), static_cast<size_t>(clip->samples()) * 2);
+        // Loudness survives the conversion; a mono source plays on both sides.
+        size_t n = static_cast<size_t>(clip->samples());
+        EXPECT_NEAR(audio_test::Rms(clip->data(), n / 10, n * 9 / 10), c.amplitude * 32767 / std::sqrt(2.0),
+                    c.amplitude * 32767 * 0.05);
+        EXPECT_EQ(clip->data()[2 * (n / 3)], clip->data()[2 * (n / 3) + 1]);
+    }
+    EXPECT_EQ(Resources::Load<AudioClip>("Sounds/stereo44")->samples(), 11025);
+}
+
+TEST(AudioClip, SamePathGivesTheSameClipAndMappedNamesKeepTheirBlank) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds" / "English";
+    audio_test::WriteTone(sounds / "hp-13.wav", 0.1, 44100, 1, 16, 0.5);
+    audio_test::WriteTone(sounds / "hp-14.wav", 0.1, 44100, 1, 16, 0.5);
+    WriteFile(sounds / "names.json", R"({"hp-13": "hp - 13 ", "hp-14": "hp - 14 "})");
+
+    TestWorld w(In(content));
+    auto a = Resources::Load<AudioClip>("Sounds/English/hp - 13 ");
+    auto b = Resources::Load<AudioClip>("Sounds/English/hp - 13 ");
+    auto other = Resources::Load<AudioClip>("Sounds/English/hp - 14 ");
+    ASSERT_TRUE(a && other);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->name, "hp - 13 ");
+    EXPECT_NE(a->GetInstanceID(), 0u);
+    EXPECT_NE(a->GetHashCode(), 0);
+    EXPECT_NE(a->GetInstanceID(), other->GetInstanceID());
+    // Folder loads (how clip registries fill) give the mapped names and, load after load, the
+    // same objects, so identity numbers taken from one load match the next.
+    auto all = Resources::LoadAll<AudioClip>("Sounds/English");
+    auto again = Resources::LoadAll<AudioClip>("Sounds/English/");
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(all[0]->name, "hp - 13 ");
+    EXPECT_EQ(all[1]->name, "hp - 14 ");
+    EXPECT_EQ(all[0]->GetInstanceID(), again[0]->GetInstanceID());
+}
+
+TEST(AudioClip, DamagedFilesLoadAsNullWithAnErrorNamingTheFile) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    std::string header = "RIFF\x24\x10\x00\x00WAVEfmt ";
+    const std::pair<const char*, std::string> cases[] = {
+        {"truncated.wav", header},
+        {"noise.wav", std::string(300, '\x5a')},
+        {"empty.ogg", ""},
+        {"badvorbis.ogg", "OggS" + std::string(200, '\x01')},
+    };
+    for (auto& [file, bytes] : cases)
+        WriteFile(sounds / file, bytes);
+
+    TestWorld w(In(content));
+    for (auto& [file, bytes] : cases) {
+        SCOPED_TRACE(file);
+        std::string stem = std::filesystem::path(file).stem().string();
+        EXPECT_FALSE(Resources::Load<AudioClip>("Sounds/" + stem));
+        EXPECT_TRUE(w.log.Contains(file));
+    }
+    // The world goes on: a source given nothing to play stays silent.
+    auto* src = GameObject::Create("S")->AddComponent<AudioSource>();
+    src->clip = Resources::Load<AudioClip>("Sounds/truncated");
+    src->Play();
+    EXPECT_FALSE(src->isPlaying());
+    w.Frames(2);
+}
+
+TEST(AudioSource, TemplateFieldsNameTheClipByPathAndPlayOnAwakeStartsTheCopy) {
+    TempDir content;
+    audio_test::WriteTone(content.path() / "Resources" / "Sounds" / "music1.wav", 0.5, 44100, 2, 16, 0.5);
+    WriteFile(content.path() / "Resources" / "Jukebox.prefab.json",
+              R"({"format": 1, "root": {"name": "Jukebox",
+        "components": [{"type": "AudioSource", "clip": "Sounds/music1", "volume": 0.25, "pitch": 1.5,
+                        "loop": true, "mute": false, "playOnAwake": true, "ignoreListenerPause": true},
+                       {"type": "AudioListener"}]}})");
+    TestWorld w(In(content));
+    GameObject* copy = Instantiate(Resources::LoadTemplate("Jukebox"));
+    ASSERT_TRUE(copy);
+    auto* s = copy->GetComponent<AudioSource>();
+    ASSERT_TRUE(s && copy->GetComponent<AudioListener>());
+    EXPECT_EQ(s->clip, Resources::Load<AudioClip>("Sounds/music1"));
+    EXPECT_EQ(s->volume, 0.25f);
+    EXPECT_EQ(s->pitch, 1.5f);
+    EXPECT_TRUE(s->loop && s->ignoreListenerPause);
+    EXPECT_TRUE(s->isPlaying());
+    copy->SetActive(false);  // a deactivated source stops
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_EQ(s->timeSamples(), 0);
+}
