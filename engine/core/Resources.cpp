@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "engine/core/Engine.h"
@@ -97,6 +98,11 @@ std::shared_ptr<Resource> ResourceStore::Load(std::type_index type, const std::s
         if (warn) Debug::LogWarning("Resource not found: '" + rawPath + "'");
         return nullptr;
     }
+    auto fileKey = std::make_pair(type, file.lexically_normal().string());
+    if (auto f = byFile_.find(fileKey); f != byFile_.end()) {
+        cache_[key] = f->second;
+        return f->second;
+    }
     std::shared_ptr<Resource> r;
     try {
         r = it->second.loader(file, path);
@@ -112,6 +118,7 @@ std::shared_ptr<Resource> ResourceStore::Load(std::type_index type, const std::s
         r->name = n != names.end() ? n->second : stem;
     }
     cache_[key] = r;
+    byFile_[fileKey] = r;
     return r;
 }
 
@@ -137,10 +144,16 @@ std::vector<std::shared_ptr<Resource>> ResourceStore::LoadAll(std::type_index ty
 }
 
 void ResourceStore::UnloadUnused() {
-    for (auto it = cache_.begin(); it != cache_.end();) {
-        if (it->second.use_count() == 1 && !dynamic_cast<TemplateAsset*>(it->second.get())) it = cache_.erase(it);
-        else ++it;
-    }
+    // A resource is unused when only the two caches hold it (one or more name entries and
+    // one file entry).
+    std::map<const Resource*, long> cacheRefs;
+    for (auto& [k, r] : cache_) ++cacheRefs[r.get()];
+    for (auto& [k, r] : byFile_) ++cacheRefs[r.get()];
+    std::set<const Resource*> unused;
+    for (auto& [k, r] : byFile_)
+        if (r.use_count() == cacheRefs[r.get()] && !dynamic_cast<TemplateAsset*>(r.get())) unused.insert(r.get());
+    std::erase_if(cache_, [&](auto& p) { return unused.count(p.second.get()) != 0; });
+    std::erase_if(byFile_, [&](auto& p) { return unused.count(p.second.get()) != 0; });
 }
 
 ResourceStore& Resources::Store() { return Engine::Current()->resources; }

@@ -46,7 +46,10 @@ public:
     // The file that Load would read, or empty.
     std::filesystem::path Resolve(std::type_index type, const std::string& path) const;
     void UnloadUnused();
-    void Clear() { cache_.clear(); }
+    void Clear() {
+        cache_.clear();
+        byFile_.clear();
+    }
 
     // Loaders are registered once per type for their file extensions (".png", ".json"…).
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
@@ -54,6 +57,8 @@ public:
 private:
     std::filesystem::path root_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> cache_;
+    // The same file reached under two names (file name and mapped name) is one resource.
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> byFile_;
 };
 
 class Resources {

@@ -140,3 +140,21 @@ TEST(AudioSource, TemplateFieldsNameTheClipByPathAndPlayOnAwakeStartsTheCopy) {
     EXPECT_FALSE(s->isPlaying());
     EXPECT_EQ(s->timeSamples(), 0);
 }
+
+TEST(AudioClipNames, AMappedNameAndTheFileNameGiveTheSameClip) {
+    testing_support::TempDir dir;
+    auto res = dir.path() / "Resources" / "Voice";
+    std::filesystem::create_directories(res);
+    std::filesystem::create_directories(dir.path() / "Scenes");
+    audio_test::WriteTone(res / "hp - 13.wav", 0.01, 8000, 1, 16, 0.0);
+    std::ofstream(res / "names.json") << R"({"hp - 13": "hp - 13 "})";
+    testing_support::WorldOptions o;
+    o.contentDir = dir.path();
+    testing_support::TestWorld w(o);
+    auto byName = engine::Resources::Load<engine::AudioClip>("Voice/hp - 13 ");
+    auto all = engine::Resources::LoadAll<engine::AudioClip>("Voice");
+    ASSERT_TRUE(byName);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], byName);
+    EXPECT_EQ(byName->name, "hp - 13 ");
+}
