@@ -21,6 +21,7 @@ std::string Usage() {
            "  --platform P          android or linux (android runs the phone-only paths)\n"
            "  --lang LOCALE         device language, e.g. ru_RU (default: from the environment)\n"
            "  --offline             the network is unreachable\n"
+           "  --record-audio FILE   keep what was heard as a 16-bit PCM WAV file\n"
            "  --help                this text\n";
 }
 
@@ -54,6 +55,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.scene)) return false;
         } else if (a == "--input") {
             if (!value(o.inputFile)) return false;
+        } else if (a == "--record-audio") {
+            if (!value(o.recordAudio)) return false;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--seconds") {

@@ -21,6 +21,7 @@ struct Options {
     engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer;
     std::string lang;
     bool offline = false;
+    std::string recordAudio;
 };
 
 // Parses argv; false with `error` for an unknown or bad option.

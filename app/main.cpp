@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     engine::Engine e(eo);
     engine::Debug::Log("dragonbook " + e.app.version + " on " + engine::RuntimePlatformName(e.app.platform) +
                        (eo.headless ? ", headless" : "") + "; data in " + eo.dataDir.string());
+    if (!o.recordAudio.empty() && (!engine::AudioMixer::Current() || !engine::AudioMixer::Current()->StartRecording(o.recordAudio))) {
+        std::fprintf(stderr, "dragonbook: cannot record audio to %s\n", o.recordAudio.c_str());
+        return 2;
+    }
     if (!e.Boot(o.scene)) return 2;
     engine::ScriptPlayer player(std::move(script));
     const float dt = 1.0f / 60.0f;
