@@ -6,6 +6,8 @@
 
 namespace engine {
 
+Texture2D::~Texture2D() = default;
+
 int Renderer::sortingLayerID() const { return 0; }
 Bounds Renderer::bounds() const { return {}; }
 void Renderer::OnEnable() {}
