@@ -8,12 +8,18 @@ namespace engine {
 
 Texture2D::~Texture2D() = default;
 
-int Renderer::sortingLayerID() const { return 0; }
-Bounds Renderer::bounds() const { return {}; }
+int Renderer::sortingLayerID() const {
+    return 0;
+}
+Bounds Renderer::bounds() const {
+    return {};
+}
 void Renderer::OnEnable() {}
 void Renderer::OnDisable() {}
 
-Bounds SpriteRenderer::bounds() const { return {}; }
+Bounds SpriteRenderer::bounds() const {
+    return {};
+}
 void SpriteRenderer::Render(RenderContext&) {}
 
 void Camera::OnEnable() {}

@@ -661,6 +661,7 @@ void Tween::Goto(float seconds, bool andPlay) {
     delayLeft_ = 0;
     PassTo(std::max(0.0, static_cast<double>(seconds)), true, false);
     playing_ = andPlay;
+    if (complete_ && autoKill_ && !nested_) MarkKilled();  // reached the end: done, silently
 }
 
 // ---- ValueTween ----------------------------------------------------------------------

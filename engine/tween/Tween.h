@@ -139,7 +139,8 @@ public:
     void Pause();
     void Play();
     void Restart(bool includeDelay = true);
-    // Jumps to `seconds` of play (loops included, delay excluded) without callbacks.
+    // Jumps to `seconds` of play (loops included, delay excluded) without callbacks; at or
+    // past the end the tween is complete (and killed when auto-kill is on).
     void Goto(float seconds, bool andPlay = false);
 
     bool IsActive() const { return !killed_; }
