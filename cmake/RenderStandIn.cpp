@@ -1,0 +1,30 @@
+// Link stand-in for the render module while its sources are not in the tree: the
+// definitions the other engine modules need to link (type information of the renderer
+// classes, the draw call), drawing nothing. The build drops this file as soon as
+// engine/render has sources of its own.
+#include "engine/render/Render.h"
+
+namespace engine {
+
+Texture2D::~Texture2D() = default;
+
+int Renderer::sortingLayerID() const {
+    return 0;
+}
+Bounds Renderer::bounds() const {
+    return {};
+}
+void Renderer::OnEnable() {}
+void Renderer::OnDisable() {}
+
+Bounds SpriteRenderer::bounds() const {
+    return {};
+}
+void SpriteRenderer::Render(RenderContext&) {}
+
+void Camera::OnEnable() {}
+void Camera::OnDisable() {}
+
+void RenderContext::DrawQuad(const Texture2D*, const Matrix4x4&, Rect, Rect, Color) {}
+
+}  // namespace engine
