@@ -11,6 +11,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import animals  # noqa: E402
 import characters  # noqa: E402
 from common import Out  # noqa: E402
 import manifest  # noqa: E402
@@ -23,6 +24,7 @@ def main():
     out = Out(root)
     with tempfile.TemporaryDirectory() as tmp:
         characters.build(out, tmp)
+        animals.build(out, tmp)
     manifest.write(out)
     print("wrote %d files under %s" % (len(out.entries), root))
 

@@ -3,6 +3,7 @@ import os
 
 from common import bounds, svg_text
 import dragon
+import friends
 import pepa
 
 
@@ -34,3 +35,19 @@ def build(out, tmp):
     rig.write_parts(out, "Characters/Dragon")
     whole(out, rig, tmp, "Characters/Dragon/WholeStanding.svg", "the dragon standing, holding the tablet")
     rig.table(out, "Characters/Dragon")
+
+    out.section = "Friends"
+    for name, fn, desc in (("Bunny", friends.bunny, "the bunny"), ("Hedgehog", friends.hedgehog, "the hedgehog"),
+                           ("BearCub", friends.bear, "the bear cub")):
+        rig = fn(tmp)
+        folder = "Characters/Friends/" + name
+        rig.write_parts(out, folder)
+        box = whole(out, rig, tmp, folder + "/Whole.svg", desc + ", every part in place")
+        ice, ibox = friends.ice_cover(box, rig.defs)
+        out.write(folder + "/Ice.svg", ibox[2], ibox[3], ice, rig.defs,
+                  "frozen look: a block of ice to lay over Whole (same centre as Whole)", (0.5, 0.5), vb=ibox[:2])
+        rig.table(out, folder)
+        out.note("- Whole.svg top-left in the rig: (%d, %d); Ice.svg top-left: (%d, %d), so Ice's centre sits "
+                 "%+.1f px right and %+.1f px down of Whole's centre." % (
+                     box[0], box[1], ibox[0], ibox[1], (ibox[0] + ibox[2] / 2) - (box[0] + box[2] / 2),
+                     (ibox[1] + ibox[3] / 2) - (box[1] + box[3] / 2)))

@@ -166,6 +166,17 @@ int Sheet(const std::string& out, const std::vector<std::string>& inputs, int ce
         }
         float k = std::min(1.0f, std::min(float(cell) / img->w, float(cell) / img->h));
         int w = std::max(1, int(img->w * k)), h = std::max(1, int(img->h * k));
+        if (k < 1.0f) {
+            // Rasterise again at the cell's size rather than shrinking pixels, as the game would.
+            SDL_Surface* sized = LoadRgba(inputs[i], k);
+            if (sized) {
+                SDL_FreeSurface(img);
+                img = sized;
+                w = img->w;
+                h = img->h;
+                k = 1.0f;
+            }
+        }
         int cx = pad + int(i % cols) * (cell + pad), cy = pad + int(i / cols) * (cell + pad);
         SDL_Rect dst{cx + (cell - w) / 2, cy + (cell - h) / 2, w, h};
         SDL_SetSurfaceBlendMode(img, SDL_BLENDMODE_BLEND);
@@ -173,8 +184,7 @@ int Sheet(const std::string& out, const std::vector<std::string>& inputs, int ce
             SDL_BlitScaled(img, nullptr, sheet, &dst);
         else
             SDL_BlitSurface(img, nullptr, sheet, &dst);
-        std::printf("%3zu (row %zu, col %zu) %dx%d %s\n", i, i / cols, i % cols, img->w, img->h,
-                    inputs[i].c_str());
+        std::printf("%3zu (row %zu, col %zu) %s\n", i, i / cols, i % cols, inputs[i].c_str());
         SDL_FreeSurface(img);
     }
     int rc = IMG_SavePNG(sheet, out.c_str()) == 0 ? 0 : 1;
