@@ -13,6 +13,7 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animals  # noqa: E402
 import characters  # noqa: E402
+import mapart  # noqa: E402
 from common import Out  # noqa: E402
 import manifest  # noqa: E402
 
@@ -25,6 +26,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         characters.build(out, tmp)
         animals.build(out, tmp)
+        mapart.build(out, tmp)
     manifest.write(out)
     print("wrote %d files under %s" % (len(out.entries), root))
 
