@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import animals  # noqa: E402
 import characters  # noqa: E402
 import mapart  # noqa: E402
+import menu  # noqa: E402
 from common import Out  # noqa: E402
 import manifest  # noqa: E402
 
@@ -24,9 +25,10 @@ def main():
     root = os.path.normpath(root)
     out = Out(root)
     with tempfile.TemporaryDirectory() as tmp:
-        characters.build(out, tmp)
+        rigs = characters.build(out, tmp)
         animals.build(out, tmp)
         mapart.build(out, tmp)
+        menu.build(out, tmp, rigs)
     manifest.write(out)
     print("wrote %d files under %s" % (len(out.entries), root))
 

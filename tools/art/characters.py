@@ -21,8 +21,10 @@ def whole(out, rig, tmp, rel, desc, transforms=None, skip=(), extra=None, margin
 
 
 def build(out, tmp):
+    rigs = {}
     out.section = "Pepa"
     rig = pepa.build(tmp)
+    rigs["Pepa"] = rig
     rig.write_parts(out, "Characters/Pepa")
     b = whole(out, rig, tmp, "Characters/Pepa/WholeStanding.svg", "Pepa standing, every part in place (icon, preview)")
     out.note("\nWholeStanding's top-left is at (%d, %d) in the rig." % (b[0], b[1]))
@@ -32,6 +34,7 @@ def build(out, tmp):
 
     out.section = "Dragon"
     rig = dragon.build(tmp)
+    rigs["Dragon"] = rig
     rig.write_parts(out, "Characters/Dragon")
     whole(out, rig, tmp, "Characters/Dragon/WholeStanding.svg", "the dragon standing, holding the tablet")
     rig.table(out, "Characters/Dragon")
@@ -51,3 +54,4 @@ def build(out, tmp):
                  "%+.1f px right and %+.1f px down of Whole's centre." % (
                      box[0], box[1], ibox[0], ibox[1], (ibox[0] + ibox[2] / 2) - (box[0] + box[2] / 2),
                      (ibox[1] + ibox[3] / 2) - (box[1] + box[3] / 2)))
+    return rigs
