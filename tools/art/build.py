@@ -15,6 +15,9 @@ import animals  # noqa: E402
 import characters  # noqa: E402
 import mapart  # noqa: E402
 import menu  # noqa: E402
+import finger  # noqa: E402
+import scenes  # noqa: E402
+import effects  # noqa: E402
 from common import Out  # noqa: E402
 import manifest  # noqa: E402
 
@@ -29,6 +32,9 @@ def main():
         animals.build(out, tmp)
         mapart.build(out, tmp)
         menu.build(out, tmp, rigs)
+        finger.build(out, tmp)
+        scenes.build(out, tmp)
+        effects.build(out, tmp)
     manifest.write(out)
     print("wrote %d files under %s" % (len(out.entries), root))
 
