@@ -375,7 +375,11 @@ class Rig:
                 else:
                     on = "top-left at %s on %s" % (fmt_pt(self.local(par, (x, y))), p.parent)
             out.note("| %s/%s.svg | %d, %d, %d, %d | %s | %s | %s |" % (
-                folder, p.name, x, y, w, h, fmt_pt(j) if j else "-", fmt_pt(piv) if piv else "-", on))
+                folder, p.name, x, y, w, h, fmt_pt(j) if j else "-",
+                "(%g, %g)" % piv if piv else "-", on))
+        out.note("")
+        out.note("Drawing order, back to front: " + ", ".join(p.name for p in self.parts) + ".")
+        out.note("")
         for p in self.parts:
             for k, (pt, desc) in p.extra.items():
                 out.note("- %s: %s at %s in %s.svg pixels%s" % (

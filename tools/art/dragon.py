@@ -190,7 +190,7 @@ def build(tmp):
                  parent="Body"))
     rig.add(Part("Tail", "tail with an ice-crystal tip; swings about its root", tail(), joint=TAIL_BASE,
                  joint_desc="tail root", parent="Body"))
-    rig.add(Part("Body", "body with belly and hind legs", body(), joint=(300, 600), joint_desc="between the feet",
+    rig.add(Part("Body", "body with belly and hind legs", body(), joint=(300, 598), joint_desc="bottom centre, on the ground",
                  extra_joints={"neck": (NECK, ""), "shoulder near": (SHOULDER_N, ""), "shoulder far": (SHOULDER_F, ""),
                                "wing root": (WING_BASE, ""), "tail root": (TAIL_BASE, ""),
                                "tablet centre": (TABLET_C, "where the tablet is held")}))

@@ -136,18 +136,15 @@ def hedgehog(tmp):
     body.append(ellipse(308, 532, 10, 14, 20, **outlined(shade(HOG_FACE, -0.05), 4, HOG_FACE_LINE)))
     body.append(ellipse(318, 560, 26, 22, fill="#ffffff", op=0.35))
     head = []
-    head.append(path(spikes_path(300, 446, 48, 76, 170, 330, 7), **outlined(HOG, 5, HOG_LINE)))
-    for x, y in ((270, 396), (292, 382), (248, 424)):
-        head.append(path("M%s %s l10 -14" % (f(x), f(y)), stroke=shade(HOG, 0.35), sw=3.5, op=0.8))
+    head.append(path(spikes_path(304, 446, 46, 74, 160, 335, 8), **outlined(HOG, 5, HOG_LINE)))
+    for x, y in ((272, 412), (292, 400), (258, 432)):
+        head.append(path("M%s %s l-8 -10" % (f(x), f(y)), stroke=shade(HOG, 0.35), sw=3.5, op=0.8))
     # face with a pointed snout to the right
     face = ("M262 454 C258 412 290 394 318 398 C344 402 356 420 372 438 C384 448 392 456 388 466 "
             "C382 480 352 484 320 486 C290 488 266 478 262 454 Z")
     head.append(path(face, **outlined(HOG_FACE, 5, HOG_FACE_LINE)))
     head.append(ellipse(300, 400, 12, 10, **outlined(shade(HOG_FACE, -0.08), 4, HOG_FACE_LINE)))  # ear
     head.append(ellipse(300, 401, 6, 5, fill=shade(HOG_FACE, -0.2)))
-    # a soft tuft of spikes on the forehead
-    head.append(path("M276 424 Q280 404 292 398 Q294 410 300 414 Q306 398 318 396 Q314 412 322 420 Q300 430 276 424 Z",
-                     **outlined(HOG, 4, HOG_LINE)))
     head.append(circle(389, 456, 8.5, fill=PAL["ink"]))
     head.append(circle(391, 453, 2.5, fill="#ffffff", op=0.8))
     head.append(faces.blush(312, 462, 10, 6))

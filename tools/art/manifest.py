@@ -10,6 +10,42 @@ size in pixels; the game shows 100 px per world unit on a 1280×720 screen.
 Pivots are normalised in the image with the origin at the bottom-left (x right, y up), as
 sprites take them: (0.5, 0.5) is the centre, (0.5, 0) the middle of the bottom edge. Points
 given "in pixels" count from the image's top-left corner (x right, y down), as in the SVG.
+
+Characters are drawn in one shared space per character and cut into parts: each part file is
+its drawing cropped to what it draws. Placing every part so that its box's top-left lands
+where the rig table says rebuilds the whole figure (the Whole images are exactly that). To
+animate, turn a part about its joint (its pivot) and hang it on its parent at the joint's
+place on the parent ("placed on parent at"). Everything faces right; mirror by scale x = −1.
+
+## Style and palette
+
+Flat shapes with a soft outline a shade darker than the fill (round joins and caps, 4–6 px at
+character size), big dark eyes with two white highlights, pink blush, calm light backgrounds.
+
+| use | colour |
+| --- | --- |
+| line / eyes | #3d2c4e, #2d2438 |
+| skin / skin line / blush | #fdcda6, #d4866a, #ff8f9a |
+| Pepa's hair / dress / bow and shoes | #f7902a, #ff5d8f (dots #ffe0ea), #2ec4d6 |
+| dragon body / line / belly / wing | #a8dcf5, #4a8fc0, #f3fbff, #d4edff |
+| sun yellow / orange / red / pink | #ffd23f, #ff9f1c, #f2545b, #ff7aa8 |
+| violet / blue / teal | #8c6cf2, #3aa7f0, #2ec4b6 |
+| grass / leaf / forest | #8fd66a, #4fb35a, #3f9f62 |
+| wood / trail | #c98b52, #f6e2b3 |
+| sky / night | #bfe9ff → #eaf8ff, #2c2f73 |
+| closed (greyed) look | the same colours with their saturation taken out and lifted |
+
+## What the rasteriser draws
+
+SDL2_image's built-in SVG rasteriser draws every file here. It has no text, filters, clip
+paths, masks, patterns, `<use>` or stylesheets, so lettering and digits are stroked paths,
+shadows are darker shapes with opacity, and round flags are polygons cut to the circle when
+the art is generated. Bounding-box gradients must give their coordinates in percent (plain
+fractions such as `x2="1"` are read as pixels and the gradient comes out flat); the generator
+writes percent or user-space coordinates. Group opacity is handed down to each shape in the
+group, and a shape's own opacity replaces it rather than multiplying it (a shape with
+opacity 0.5 in a group with opacity 0.5 draws at 0.5); overlapping shapes in a faded group
+show through each other.
 """
 
 

@@ -183,8 +183,9 @@ def build(tmp):
                  joint=HIP_L, joint_desc="hip", parent="Body"))
     rig.add(Part("LegRight", "near (right) leg with sock and shoe; behind the dress", leg(HIP_R), joint=HIP_R,
                  joint_desc="hip", parent="Body"))
-    rig.add(Part("Body", "torso with the dress (neck at the top)", body(), joint=(NECK[0], 560),
-                 joint_desc="between the feet", extra_joints={
+    rig.add(Part("Body", "torso with the dress (neck at the top); pivot at the waist", body(), joint=(NECK[0], 470),
+                 joint_desc="waist", extra_joints={
+                     "ground": ((NECK[0], 600), "the soles of the shoes (below the image) when the legs hang straight"),
                      "neck": (NECK, "where the head's neck joint sits"),
                      "shoulder right": (SHOULDER_R, ""), "shoulder left": (SHOULDER_L, ""),
                      "hip right": (HIP_R, ""), "hip left": (HIP_L, "")}))
