@@ -17,6 +17,7 @@ import mapart  # noqa: E402
 import menu  # noqa: E402
 import finger  # noqa: E402
 import scenes  # noqa: E402
+import scenes_more  # noqa: E402
 import effects  # noqa: E402
 from common import Out  # noqa: E402
 import manifest  # noqa: E402
@@ -34,6 +35,7 @@ def main():
         menu.build(out, tmp, rigs)
         finger.build(out, tmp)
         scenes.build(out, tmp)
+        scenes_more.build(out, tmp)
         effects.build(out, tmp)
     manifest.write(out)
     print("wrote %d files under %s" % (len(out.entries), root))
