@@ -309,6 +309,20 @@ class Rig:
     def get(self, name):
         return next(p for p in self.parts if p.name == name)
 
+    def scale(self, k, origin):
+        """Shrinks or grows the whole figure about `origin` (strokes scale with it)."""
+        ox, oy = origin
+
+        def tp(pt):
+            return (round(ox + k * (pt[0] - ox), 1), round(oy + k * (pt[1] - oy), 1))
+
+        tr = "translate(%s %s) scale(%s) translate(%s %s)" % (f(ox), f(oy), f2(k), f(-ox), f(-oy))
+        for p in self.parts:
+            p.elems = [group(p.elems, tr)]
+            if p.joint:
+                p.joint = tp(p.joint)
+            p.extra = {n: (tp(pt), d) for n, (pt, d) in p.extra.items()}
+
     def measure(self, tmp, margin=3):
         cx, cy, cw, ch = self.canvas
         files = []

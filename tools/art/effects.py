@@ -75,6 +75,4 @@ def build(out, tmp):
     dot = d.radial([(0, "#ffffff", 1), (0.4, "#ffffff", 0.6), (1, "#ffffff", 0)])
     out.write("Effects/ParticleDot.svg", 64, 64, [circle(32, 32, 32, fill=dot)], d,
               "soft round particle: white fading to transparent (tint it)")
-    out.write("Effects/Sparkle.svg", 48, 48, [sparkle(24, 24, 22, "#fff6b8"), sparkle(24, 24, 12, "#ffffff")], None,
-              "a four-point sparkle")
     return magic_point, magic_puff

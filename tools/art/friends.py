@@ -101,6 +101,7 @@ def bunny(tmp):
                    cat_mouth(mouth[0], mouth[1] - 4, 7, BUN_LINE, 3),
                    faces.open_mouth(mouth[0], mouth[1] - 3, 16, 12) + teeth, neck, body,
                    "sitting body with paws, feet and a fluffy tail", "head with long ears and open eyes (no mouth)")
+    rig.scale(0.8, (300, 600))
     rig.measure(tmp)
     return rig
 
@@ -153,7 +154,8 @@ def hedgehog(tmp):
     add_face_parts(rig, head, [(322, 440), (348, 436)], 8, 11, HOG_FACE, mouth,
                    faces.smile(mouth[0], mouth[1] - 3, 16, 6, HOG_FACE_LINE, 3.5),
                    faces.open_mouth(mouth[0], mouth[1] - 4, 16, 11), neck, body,
-                   "round body with back spikes, paws and feet", "head with spiky crown, snout and open eyes (no mouth)")
+                   "round body with back spikes, paws and feet", "head with spikes, snout and open eyes (no mouth)")
+    rig.scale(0.86, (300, 600))
     rig.measure(tmp)
     return rig
 
@@ -191,6 +193,7 @@ def bear(tmp):
                    cat_mouth(mouth[0], mouth[1] - 4, 7, BEAR_LINE, 3),
                    faces.open_mouth(mouth[0], mouth[1] - 3, 17, 12), neck, body,
                    "sitting body with tummy, paws and feet", "head with round ears, muzzle and open eyes (no mouth)")
+    rig.scale(0.88, (300, 600))
     rig.measure(tmp)
     return rig
 
