@@ -42,8 +42,9 @@ def catmull_d(points):
     return d
 
 
-def path_dots(per_gap=3, clear=80):
-    """Dot centres between consecutive markers, evenly spaced on the trail outside the markers."""
+def path_dots(spacing=30, clear=76):
+    """Dot centres between consecutive markers, evenly spaced on the trail outside the markers
+    (at least two per stretch, about `spacing` px apart)."""
     pts_ = catmull(MARKERS, 60)
     dots = []
     for seg in range(len(MARKERS) - 1):
@@ -56,6 +57,7 @@ def path_dots(per_gap=3, clear=80):
         for i in range(1, len(inside)):
             L.append(L[-1] + math.dist(inside[i - 1], inside[i]))
         total = L[-1]
+        per_gap = max(2, int(total // spacing))
         row = []
         for k in range(per_gap):
             target = total * (k + 0.5) / per_gap
@@ -442,7 +444,7 @@ def build(out, tmp):
     dots = path_dots()
     out.note("\nMarker centres on the map (pixels, top-left origin, y down), in story order:\n")
     out.note(", ".join("%d: (%d, %d)" % (i + 1, x, y) for i, (x, y) in enumerate(MARKERS)))
-    out.note("\nPath dots between consecutive markers (three per stretch, on the trail):\n")
+    out.note("\nPath dots between consecutive markers (on the trail, clear of the badges):\n")
     for i, row in enumerate(dots):
         out.note("- %d→%d: %s" % (i + 1, i + 2, ", ".join("(%d, %d)" % p for p in row)))
     return dots
