@@ -1,0 +1,520 @@
+"""Props and backgrounds for the later story scenes (4, 6, 8, 10, 12, 14, 16, the hiding
+scenes) and the dragon's tambourine for Scene2."""
+import math
+
+from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of, shade, f, outlined, blob,
+                    cloud_path, rounded_star, bounds, svg_text)
+import effects
+import scenes
+
+
+def tambourine():
+    els = [circle(60, 60, 52, **outlined("#c98b52", 6)),
+           circle(60, 60, 40, fill="#fff3dc", stroke="#d9b99a", sw=3),
+           path(rounded_star(60, 60, 18, 8, 5, -90, 0.25), fill="#ff7aa8", op=0.8)]
+    for k in range(6):
+        a = math.radians(k * 60 + 30)
+        x, y = 60 + 46 * math.cos(a), 60 + 46 * math.sin(a)
+        els.append(ellipse(x, y, 9, 5, k * 60 + 120, **outlined("#ffd23f", 3, "#b8860b")))
+    return els
+
+
+# ----------------------------------------------------------------------------------- Scene4
+def kitchen_background():
+    d = Defs("k")
+    wall = d.linear([(0, "#fff4d6"), (1, "#ffe7b8")])
+    els = [rect(0, 0, 1600, 900, fill=wall)]
+    # tiles behind the counter
+    for i in range(0, 1600, 80):
+        for j in range(300, 560, 80):
+            if (i // 80 + j // 80) % 2 == 0:
+                els.append(rect(i, j, 80, 80, fill="#ffffff", op=0.55))
+    # window
+    els += [rect(640, 90, 320, 210, 18, fill="#bfe9ff", stroke="#4fa8d8", sw=10),
+            path("M800 90 V300 M640 195 H960", stroke="#4fa8d8", sw=8),
+            path(cloud_path(720, 150, 90, 30, 3), fill="#ffffff"),
+            path("M600 80 Q700 140 720 300 L640 300 Z", **outlined("#ff7aa8", 5)),
+            path("M1000 80 Q900 140 880 300 L960 300 Z", **outlined("#ff7aa8", 5))]
+    # shelves with jars
+    els.append(rect(90, 180, 380, 20, 8, **outlined("#c98b52", 4)))
+    for k, c in enumerate(("#f2545b", "#ffd23f", "#7bd05c", "#8c6cf2")):
+        x = 130 + k * 90
+        els += [rect(x - 26, 116, 52, 64, 12, **outlined("#dff4ff", 4, "#7cb7d9")),
+                rect(x - 28, 106, 56, 16, 6, **outlined(c, 3.5)),
+                circle(x, 152, 14, fill=c, op=0.7)]
+    els.append(rect(1130, 180, 380, 20, 8, **outlined("#c98b52", 4)))
+    for k in range(3):
+        x = 1190 + k * 120
+        els += [circle(x, 150, 30, **outlined("#ffffff", 4, "#c9bfd6")),
+                circle(x, 150, 18, stroke="#ff9f1c", sw=4)]
+    # counter and cupboards
+    els += [rect(0, 540, 1600, 40, 10, **outlined("#f6f0e6", 5, "#b9a994")),
+            rect(0, 576, 1600, 200, 0, fill="#ffb27a", stroke="#c9743f", sw=5)]
+    for x in range(40, 1600, 260):
+        els += [rect(x, 600, 220, 150, 14, **outlined("#ffc89a", 4, "#c9743f")),
+                circle(x + 110, 620, 8, fill="#fff1d6", stroke="#a8703f", sw=3)]
+    # stove with a pot
+    els += [rect(1200, 500, 220, 44, 8, **outlined("#6c7aa6", 4)),
+            rect(1240, 420, 140, 80, 18, **outlined("#f2545b", 5)),
+            rect(1226, 410, 168, 20, 10, **outlined("#ff7a84", 4)),
+            circle(1310, 396, 10, **outlined("#ff7a84", 3))]
+    # floor
+    els.append(rect(0, 770, 1600, 130, fill="#e9d2b0"))
+    for x in range(0, 1600, 100):
+        els.append(rect(x, 770 + (x // 100 % 2) * 0, 50, 65, fill="#ffffff", op=0.35))
+        els.append(rect(x + 50, 835, 50, 65, fill="#ffffff", op=0.35))
+    return els, d
+
+
+def dirt(seed):
+    col = "#8a5a3c"
+    els = [path(blob(80, 60, 50, 9, 0.28, seed), fill=col, stroke="#6b4429", sw=4, op=0.92)]
+    for (dx, dy, r) in ((-58, -30, 9), (62, 28, 11), (-40, 44, 7), (54, -40, 6)):
+        els.append(circle(80 + dx, 60 + dy, r, fill=col, op=0.9))
+    els.append(path(blob(66, 48, 14, 6, 0.3, seed + 3), fill="#a87550", op=0.9))
+    return els
+
+
+def soap_bubble():
+    d = Defs("sb")
+    g = d.radial([(0, "#ffffff", 0.1), (0.75, "#dff4ff", 0.35), (1, "#b3e0ff", 0.8)])
+    return [circle(32, 32, 28, fill=g, stroke="#9fd3f5", sw=3),
+            path("M18 22 Q24 14 34 14", stroke="#ffffff", sw=4),
+            circle(42, 42, 3, fill="#ffd6f0", op=0.8)], d
+
+
+# ----------------------------------------------------------------------------------- Scene12
+def night_background():
+    d = Defs("n")
+    sky = d.linear([(0, "#1c1f5a"), (0.6, "#33368a"), (1, "#4a4aa0")])
+    els = [rect(0, 0, 1600, 900, fill=sky)]
+    for i in range(40):
+        x = (i * 397) % 1600
+        y = (i * 173) % 430 + 20
+        r = 2 + (i % 3)
+        els.append(circle(x, y, r, fill="#fff6c8", op=0.5 + 0.15 * (i % 3)))
+    els += [circle(1320, 150, 70, fill="#fff3b0", op=0.25),
+            path("M1296 86 A64 64 0 1 0 1384 172 A50 50 0 1 1 1296 86 Z", fill="#fff3b0", stroke="#e8c95a", sw=4)]
+    els.append(path("M0 560 Q300 470 640 540 Q980 460 1300 530 Q1460 500 1600 520 V900 H0 Z", fill="#2b5e4a",
+                    stroke="#1f4536", sw=6))
+    for (x, y, h) in ((120, 560, 160), (220, 560, 120), (1460, 540, 170), (1540, 550, 120)):
+        els.append(path("M%s %s L%s %s Q%s %s %s %s Z" % (f(x), f(y - h), f(x + h * 0.4), f(y), f(x), f(y + 12),
+                                                         f(x - h * 0.4), f(y)), fill="#1f4a3a", stroke="#163628",
+                        sw=5))
+    els.append(path("M0 700 Q400 640 800 690 Q1200 640 1600 690 V900 H0 Z", fill="#346f56", stroke="#26523f", sw=6))
+    # the cottage at night with a warm window
+    els += [rect(620, 470, 300, 190, 12, fill="#5a5a8a", stroke="#3a3a66", sw=6),
+            path("M590 480 L770 350 L950 480 Z", fill="#7a4a6a", stroke="#4a2a44", sw=6),
+            rect(680, 520, 80, 70, 8, fill="#ffd36b", stroke="#3a3a66", sw=5),
+            circle(720, 555, 60, fill="#ffd36b", op=0.15),
+            rect(800, 540, 70, 120, 10, fill="#3a3a66")]
+    for (x, y) in ((260, 800), (1200, 820), (520, 760), (1400, 760)):
+        els += [circle(x, y, 10, fill="#ffffff", op=0.6), circle(x + 16, y + 6, 8, fill="#d9c8ff", op=0.6)]
+    return els, d
+
+
+def firefly():
+    d = Defs("ff")
+    glow = d.radial([(0, "#fff9b0", 0.9), (0.45, "#fff36b", 0.45), (1, "#fff36b", 0)])
+    return [circle(48, 48, 46, fill=glow),
+            ellipse(38, 36, 12, 8, -30, fill="#ffffff", stroke="#b9c8e6", sw=2, op=0.8),
+            ellipse(56, 34, 12, 8, 30, fill="#ffffff", stroke="#b9c8e6", sw=2, op=0.8),
+            ellipse(48, 56, 11, 13, fill="#fff36b", stroke="#e3a21a", sw=3),
+            circle(48, 38, 9, fill="#5a4a7a", stroke="#3d2c4e", sw=2.5),
+            circle(45, 36, 2.5, fill="#ffffff"), circle(51, 36, 2.5, fill="#ffffff"),
+            path("M44 30 Q40 20 34 18 M52 30 Q56 20 62 18", stroke="#3d2c4e", sw=2)], d
+
+
+# ----------------------------------------------------------------------------------- Scene14
+def yard_background():
+    d = Defs("y")
+    sky = d.linear([(0, "#8fd8ff"), (1, "#e6f7ff")])
+    els = [rect(0, 0, 1600, 900, fill=sky)]
+    for (x, y, w) in ((300, 120, 220), (900, 90, 180), (1350, 140, 200)):
+        els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.95))
+    els.append(circle(1480, 90, 50, fill=PAL["sun"], stroke="#ffb21f", sw=6))
+    els.append(path("M0 560 Q400 470 800 540 Q1200 470 1600 540 V900 H0 Z", fill="#9fdc72", stroke="#6fb54e", sw=6))
+    els += scenes.fence(0, 1600, 600)
+    # two posts and the washing line (line at y 260 between x 200 and 1400)
+    els += [rect(180, 230, 30, 500, 10, **outlined("#c98b52", 5)),
+            rect(1390, 230, 30, 500, 10, **outlined("#c98b52", 5)),
+            path("M195 262 Q800 330 1405 262", stroke="#ffffff", sw=6),
+            path("M195 262 Q800 330 1405 262", stroke="#c9bfd6", sw=2)]
+    els.append(rect(0, 760, 1600, 140, fill="#86cf63"))
+    for i, x in enumerate(range(60, 1600, 140)):
+        c = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2"][i % 4]
+        els += [circle(x, 800 + (i % 2) * 40, 10, fill=c, stroke=line_of(c), sw=2), circle(x, 800 + (i % 2) * 40, 4,
+                                                                                         fill="#ffb21f")]
+    els.append(rect(700, 650, 200, 110, 20, **outlined("#8fd3ff", 6, "#3a84b8")))  # laundry basket
+    for x in range(720, 890, 30):
+        els.append(path("M%s 660 V750" % x, stroke="#3a84b8", sw=3, op=0.5))
+    return els, d
+
+
+SOCKS = [("Red", "#f2545b", "#ffffff", "stripes"), ("Yellow", "#ffd23f", "#ff9f1c", "dots"),
+         ("Blue", "#3aa7f0", "#ffffff", "stripes"), ("Green", "#7bd05c", "#ffffff", "dots"),
+         ("Violet", "#8c6cf2", "#ffd23f", "heel")]
+
+
+def sock(col, acc, kind):
+    els = [path("M20 8 H60 V84 Q60 100 76 106 Q98 112 96 132 Q94 150 70 146 L34 136 Q20 132 20 112 Z",
+                **outlined(col, 5))]
+    els.append(rect(18, 4, 44, 18, 6, **outlined("#ffffff", 4, line_of(col))))
+    if kind == "stripes":
+        for y in (40, 62):
+            els.append(rect(21, y, 38, 10, 2, fill=acc, op=0.9))
+    elif kind == "dots":
+        for (x, y) in ((32, 40), (48, 56), (32, 72), (70, 124), (48, 90)):
+            els.append(circle(x, y, 5, fill=acc))
+    else:
+        els.append(path("M70 108 Q94 112 94 132 Q92 146 74 144 Q78 126 70 108 Z", fill=acc))
+    return els
+
+
+def peg(x, y, col="#ff9f1c"):
+    return [rect(x - 7, y - 20, 14, 40, 5, **outlined(col, 3)), path("M%s %s V%s" % (f(x), f(y - 16), f(y + 16)),
+                                                                     stroke=line_of(col), sw=2)]
+
+
+def hanger():
+    """A clothes hanger with a peg, hooked on the line at (70, 8)."""
+    return [path("M70 30 V20 Q70 8 80 8 Q90 8 90 18", stroke="#8e8aa0", sw=5),
+            path("M70 30 L16 62 H124 Z", stroke="#c98b52", sw=9),
+            path("M70 30 L16 62 H124 Z", stroke="#e9c08e", sw=4)] + peg(70, 72)
+
+
+# ----------------------------------------------------------------------------------- Scene16
+def cake_piece():
+    return [path("M10 60 L110 30 L110 90 L10 110 Z", **outlined("#ffd6a5", 5, "#c48a4f")),
+            path("M10 60 L110 30 L110 46 L10 78 Z", fill="#ff9fc0"),
+            path("M10 60 L110 30 Q116 22 104 20 L20 44 Q6 50 10 60 Z", **outlined("#ff7aa8", 4)),
+            path("M10 84 L110 62", stroke="#ff9fc0", sw=6),
+            circle(60, 32, 8, fill="#f2545b", stroke="#a8323a", sw=2.5)]
+
+
+def plate():
+    return [ellipse(80, 40, 76, 30, **outlined("#ffffff", 5, "#c9bfd6")),
+            ellipse(80, 38, 52, 18, stroke="#e3dbea", sw=4),
+            path("M22 30 Q40 18 70 14", stroke="#ffffff", sw=4, op=0.8)]
+
+
+# ----------------------------------------------------------------------------------- Scene8
+VASE_D = "M70 20 H130 V44 Q126 56 144 80 Q182 130 170 200 Q160 262 100 270 Q40 262 30 200 Q18 130 56 80 Q74 56 70 44 Z"
+# horizontal cuts through the vase: neck / body / base
+VASE_CUTS = [(0, 92), (92, 186), (186, 280)]
+
+
+def vase_piece(i, col="#4fa8d8", greyed=False):
+    """One band of the vase, cut with straight lines (drawn as the vase shape with its
+    outside trimmed by a polygon, so the pieces line up again)."""
+    y0, y1 = VASE_CUTS[i]
+    # the vase outline sampled as a polygon, then clipped to the band
+    from common import clip_convex
+    pts_ = vase_polygon()
+    band = [(0, y0), (200, y0), (200, y1), (0, y1)]
+    piece = clip_band(pts_, y0, y1)
+    fill = col if not greyed else "#e6e2ee"
+    line = line_of(col) if not greyed else "#b6aec6"
+    els = [poly(piece, fill=fill, stroke=line, sw=5)]
+    if not greyed:
+        if i == 1:
+            els.append(path("M56 140 Q100 160 144 140", stroke="#ffffff", sw=8, op=0.8))
+            for x in (70, 100, 130):
+                els.append(circle(x, 170, 9, fill="#ffd23f", stroke="#c9921a", sw=2.5))
+        if i == 0:
+            els.append(path("M80 30 V70", stroke="#ffffff", sw=6, op=0.5))
+        if i == 2:
+            els.append(path("M46 214 Q100 236 154 214", stroke="#ffffff", sw=6, op=0.6))
+    return els
+
+
+def vase_polygon(n=120):
+    """The vase outline as a polygon: right side top to bottom, left side bottom to top."""
+    right = [(130, 20), (130, 44)]
+    right += bez((130, 44), (126, 56), (144, 80), 8, quad=True)
+    right += bez((144, 80), (182, 130), (170, 200), 14, quad=True)
+    right += bez((170, 200), (160, 262), (100, 270), 14, quad=True)
+    left = [(200 - x, y) for (x, y) in reversed(right[:-1])]
+    return right + left
+
+
+def bez(p0, c, p1, n, quad=True):
+    out = []
+    for k in range(1, n + 1):
+        t = k / n
+        x = (1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * c[0] + t * t * p1[0]
+        y = (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * c[1] + t * t * p1[1]
+        out.append((round(x, 1), round(y, 1)))
+    return out
+
+
+def clip_band(pg, y0, y1):
+    def clip(pg, y, keep_below):
+        out = []
+        m = len(pg)
+        for i in range(m):
+            a, b = pg[i], pg[(i + 1) % m]
+            ina = a[1] >= y if keep_below else a[1] <= y
+            inb = b[1] >= y if keep_below else b[1] <= y
+            if ina:
+                out.append(a)
+            if ina != inb:
+                t = (y - a[1]) / (b[1] - a[1])
+                out.append((round(a[0] + t * (b[0] - a[0]), 1), y))
+        return out
+    return clip(clip(pg, y0, True), y1, False)
+
+
+def living_background():
+    d = Defs("v")
+    wall = d.linear([(0, "#e3f4ec"), (1, "#cfeadd")])
+    els = [rect(0, 0, 1600, 900, fill=wall)]
+    for x in range(0, 1600, 160):
+        els.append(path("M%s 0 V640" % (x + 80), stroke="#ffffff", sw=20, op=0.35))
+    els += [rect(0, 640, 1600, 260, fill="#d9a06a"), rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    for y in (720, 810):
+        els.append(path("M0 %s H1600" % y, stroke="#a8703f", sw=3, op=0.6))
+    # sofa on the left, lamp on the right, a little table in the middle for the vase
+    els += [rect(80, 470, 440, 180, 40, **outlined("#ff9f7a", 6)),
+            rect(60, 420, 120, 240, 40, **outlined("#ff8a66", 6)), rect(420, 420, 120, 240, 40, **outlined("#ff8a66", 6)),
+            rect(170, 400, 260, 140, 36, **outlined("#ffb08f", 6)),
+            circle(300, 470, 40, **outlined("#ffd23f", 5)),
+            rect(1300, 300, 20, 340, 8, **outlined("#8e8aa0", 4)),
+            path("M1230 300 L1390 300 L1350 200 L1270 200 Z", **outlined("#ffd23f", 5)),
+            ellipse(1310, 650, 90, 16, fill="#8e8aa0", op=0.5),
+            rect(680, 540, 240, 24, 10, **outlined("#c98b52", 5)),
+            rect(700, 560, 20, 130, 6, **outlined("#c98b52", 4)), rect(880, 560, 20, 130, 6, **outlined("#c98b52", 4)),
+            rect(620, 150, 360, 240, 16, **outlined("#ffffff", 8, "#c9bfd6")),
+            rect(640, 170, 320, 200, 8, fill="#bfe9ff"),
+            path("M640 370 L760 250 L840 320 L900 270 L960 330 V370 Z", fill="#7bd05c"),
+            circle(900, 220, 24, fill=PAL["sun"])]
+    return els, d
+
+
+# ----------------------------------------------------------------------------------- Scene10
+def hall_background():
+    d = Defs("h")
+    wall = d.linear([(0, "#f3e6ff"), (1, "#e6d6f7")])
+    els = [rect(0, 0, 1600, 900, fill=wall)]
+    for x in range(0, 1600, 200):
+        for y in range(0, 640, 200):
+            els.append(path(rounded_star(x + 100, y + 100, 14, 6, 4, -90, 0.2), fill="#ffffff", op=0.5))
+    els += [rect(0, 640, 1600, 260, fill="#c4874f"), rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    # a dresser under the picture, the picture itself is a prop (Picture + Dust)
+    els += [rect(560, 520, 480, 130, 16, **outlined("#c98b52", 5)),
+            rect(580, 540, 210, 90, 10, **outlined("#e9c08e", 4)), rect(810, 540, 210, 90, 10, **outlined("#e9c08e", 4)),
+            circle(685, 585, 8, fill="#fff1d6"), circle(915, 585, 8, fill="#fff1d6"),
+            rect(120, 160, 200, 300, 20, **outlined("#bfe9ff", 8, "#8c6cf2")),
+            path("M220 160 V460 M120 310 H320", stroke="#8c6cf2", sw=6),
+            ellipse(1380, 640, 70, 12, fill="#8e6a4a", op=0.4),
+            path("M1340 640 Q1330 560 1380 520 Q1430 560 1420 640 Z", **outlined("#4fa8d8", 5)),
+            path("M1380 520 Q1360 450 1330 420 M1380 520 Q1400 440 1440 420 M1380 520 V410", stroke="#3f9f62", sw=6),
+            circle(1330, 420, 16, **outlined("#ff7aa8", 3)), circle(1440, 420, 16, **outlined("#ffd23f", 3)),
+            circle(1380, 404, 16, **outlined("#f2545b", 3))]
+    return els, d
+
+
+def clean_picture():
+    """The picture under the dust: the heroine's family cottage in a golden frame."""
+    els = [rect(6, 6, 388, 288, 18, **outlined("#ffd23f", 12, "#c9921a")),
+           rect(28, 28, 344, 244, 6, fill="#bfe9ff"),
+           path("M28 200 Q140 150 240 190 Q310 160 372 180 V272 H28 Z", fill="#8fd66a"),
+           circle(320, 80, 30, fill=PAL["sun"], stroke="#ffb21f", sw=4),
+           rect(120, 150, 120, 90, 6, **outlined("#fff1d6", 4)),
+           path("M106 154 L180 100 L254 154 Z", **outlined("#f2545b", 4)),
+           rect(166, 194, 28, 46, 6, fill="#c98b52"),
+           path(cloud_path(90, 80, 80, 26, 3), fill="#ffffff")]
+    return els
+
+
+def dust_cover():
+    els = [rect(22, 22, 356, 256, 10, fill="#b4a89a", op=0.88)]
+    for i in range(26):
+        x = 40 + (i * 137) % 320
+        y = 40 + (i * 89) % 220
+        els.append(circle(x, y, 6 + (i % 4) * 3, fill="#8f8376", op=0.55))
+    for i in range(6):
+        els.append(path(cloud_path(60 + i * 56, 60 + (i % 3) * 80, 60, 22, 3), fill="#d8cfc4", op=0.6))
+    return els
+
+
+def sponge():
+    return [rect(8, 20, 104, 66, 18, **outlined("#ffd23f", 5, "#c9921a")),
+            rect(8, 62, 104, 24, 12, fill="#7bd05c", stroke="#3f8f28", sw=4),
+            circle(36, 40, 5, fill="#e3b52a"), circle(64, 34, 4, fill="#e3b52a"), circle(88, 44, 5, fill="#e3b52a"),
+            circle(22, 16, 12, fill="#ffffff", stroke="#b3e0ff", sw=3, op=0.9),
+            circle(44, 10, 8, fill="#ffffff", stroke="#b3e0ff", sw=3, op=0.9),
+            circle(96, 14, 10, fill="#ffffff", stroke="#b3e0ff", sw=3, op=0.9)]
+
+
+# ----------------------------------------------------------------------------------- Scene6
+PAINT_PARTS = [
+    # name, colour, drawing in picture pixels (picture is 480×360)
+    ("Sky", "#8fd8ff", lambda c, l: [rect(30, 30, 420, 200, 8, fill=c, stroke=l, sw=4)]),
+    ("Sun", "#ffd23f", lambda c, l: [circle(370, 92, 40, fill=c, stroke=l, sw=5)]),
+    ("Hill", "#7bd05c", lambda c, l: [path("M30 250 Q160 150 300 220 Q380 180 450 210 V330 H30 Z", fill=c, stroke=l,
+                                           sw=5)]),
+    ("House", "#ffb35c", lambda c, l: [rect(110, 180, 130, 100, 8, fill=c, stroke=l, sw=5),
+                                       rect(160, 222, 30, 58, 5, fill=shade(c, -0.25), stroke=l, sw=4),
+                                       rect(126, 200, 24, 24, 4, fill=shade(c, 0.6), stroke=l, sw=3.5),
+                                       rect(202, 200, 24, 24, 4, fill=shade(c, 0.6), stroke=l, sw=3.5)]),
+    ("Roof", "#f2545b", lambda c, l: [path("M94 186 L175 120 L256 186 Z", fill=c, stroke=l, sw=5)]),
+    ("Flower", "#ff7aa8", lambda c, l: [circle(340 + 18 * math.cos(math.radians(a)), 270 + 18 * math.sin(
+        math.radians(a)), 13, fill=c, stroke=l, sw=3) for a in range(0, 360, 72)] + [circle(340, 270, 10, fill=c,
+                                                                                             stroke=l, sw=3)]),
+]
+
+
+def paint_part(name, col, fn, coloured):
+    c = col if coloured else "#eeeaf2"
+    l = line_of(col) if coloured else "#a9a2b8"
+    return fn(c, l)
+
+
+def studio_background():
+    d = Defs("a")
+    wall = d.linear([(0, "#fff0f6"), (1, "#ffe0ec")])
+    els = [rect(0, 0, 1600, 900, fill=wall)]
+    for (x, y, c) in ((120, 120, "#3aa7f0"), (1460, 160, "#ffd23f"), (220, 520, "#7bd05c"), (1380, 480, "#ff7aa8"),
+                      (300, 240, "#8c6cf2"), (1300, 300, "#ff9f1c")):
+        els.append(path(blob(x, y, 40, 7, 0.3, x % 7), fill=c, op=0.35))
+    els += [rect(0, 640, 1600, 260, fill="#d9a06a"), rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    # the easel the picture stands on (picture placed with its centre at (800, 400))
+    els += [path("M640 860 L800 160 L960 860 M800 160 V880", stroke="#8e5a2c", sw=26),
+            path("M640 860 L800 160 L960 860 M800 160 V880", stroke="#c98b52", sw=16),
+            rect(520, 590, 560, 30, 10, **outlined("#c98b52", 5)),
+            ellipse(1200, 800, 120, 40, **outlined("#f6e2b3", 5)),
+            circle(1150, 790, 14, fill="#f2545b"), circle(1200, 776, 14, fill="#3aa7f0"),
+            circle(1250, 792, 14, fill="#ffd23f"), circle(1200, 812, 14, fill="#7bd05c"),
+            path("M330 820 L450 700", stroke="#c98b52", sw=12), path("M450 700 L470 680", stroke="#8c6cf2", sw=16)]
+    return els, d
+
+
+# ------------------------------------------------------------------------------ hiding scenes
+def garden_background():
+    d = Defs("g")
+    sky = d.linear([(0, "#a6e2ff"), (1, "#f0fbff")])
+    els = [rect(0, 0, 1600, 900, fill=sky)]
+    for (x, y, w) in ((260, 110, 200), (820, 80, 240), (1300, 130, 180)):
+        els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.95))
+    els.append(path("M0 500 Q300 400 700 470 Q1100 400 1600 460 V900 H0 Z", fill="#b6e58c", stroke="#93c96c", sw=6))
+    for (x, y, h) in ((80, 500, 130), (1500, 470, 150), (1420, 480, 110)):
+        els.append(path("M%s %s L%s %s Q%s %s %s %s Z" % (f(x), f(y - h), f(x + h * 0.4), f(y), f(x), f(y + 12),
+                                                         f(x - h * 0.4), f(y)), **outlined("#3f9f62", 5)))
+    els.append(path("M0 600 Q400 540 800 590 Q1200 540 1600 590 V900 H0 Z", fill="#8fd66a", stroke="#6fb54e", sw=6))
+    els += scenes.fence(0, 520, 620)
+    els += scenes.tree(1300, 720, 140)
+    els.append(ellipse(700, 800, 180, 40, fill="#7fd0f5", stroke="#4fa8d8", sw=5))  # a small pond
+    els.append(path("M600 792 Q640 784 680 792 M720 806 Q760 798 800 806", stroke="#ffffff", sw=4, op=0.8))
+    for i, (x, y) in enumerate(((100, 820), (360, 860), (520, 700), (960, 860), (1100, 700), (1560, 840))):
+        c = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2"][i % 4]
+        for k in range(5):
+            a = math.radians(k * 72)
+            els.append(circle(x + 9 * math.cos(a), y + 9 * math.sin(a), 7, fill=c, stroke=line_of(c), sw=1.5))
+        els.append(circle(x, y, 5, fill="#ffb21f"))
+    return els, d
+
+
+def big_bush():
+    els = []
+    for (x, y, r, s) in ((110, 200, 100, 1), (250, 150, 130, 2), (400, 210, 96, 3), (250, 250, 110, 4)):
+        els.append(path(blob(x, y, r, 10, 0.1, s), **outlined("#4fb35a", 7)))
+    for (x, y, r, s) in ((200, 90, 40, 5), (90, 160, 30, 6), (380, 160, 30, 7)):
+        els.append(path(blob(x, y, r, 6, 0.1, s), fill="#8fd66a", op=0.55))
+    for (x, y) in ((150, 180), (300, 120), (360, 250), (200, 270), (90, 250), (420, 200), (260, 200)):
+        els.append(circle(x, y, 11, fill="#f2545b", stroke="#a8323a", sw=3))
+    return els
+
+
+def crop(tmp, name, els, d=None, margin=3):
+    import os
+    fn = os.path.join(tmp, "crop_%s.svg" % name)
+    with open(fn, "w") as fh:
+        fh.write(svg_text(1000, 1000, els, d, (-200, -200)))
+    x, y, w, h = bounds([fn])[fn]
+    return (x - 200 - margin, y - 200 - margin, w + 2 * margin, h + 2 * margin)
+
+
+def build(out, tmp):
+    out.section = "Scene2"
+    out.write("Scenes/Scene2/Tambourine.svg", 120, 120, tambourine(), None,
+              "the dragon's tambourine (hold it in the near paw; shake about its centre)")
+
+    out.section = "Scene4"
+    els, d = kitchen_background()
+    out.write("Scenes/Scene4/Background.svg", 1600, 900, els, d, "the kitchen: tiles, window, shelves, counter, "
+                                                                   "stove; floor from y = 770")
+    for k in range(3):
+        out.write("Scenes/Scene4/Dirt%d.svg" % (k + 1), 160, 120, dirt(k * 3 + 1), None,
+                  "a spot of dirt to tap and scrub (fades out)")
+    els, d = soap_bubble()
+    out.write("Effects/SoapBubble.svg", 64, 64, els, d, "a soap bubble for the cleaning smoke")
+
+    out.section = "Scene6"
+    els, d = studio_background()
+    out.write("Scenes/Scene6/Background.svg", 1600, 900, els, d, "the painting corner with the easel; put the "
+                                                                   "picture's centre at (800, 400)")
+    out.write("Scenes/Scene6/PictureFrame.svg", 480, 360, [rect(8, 8, 464, 344, 14, fill="#ffffff", stroke="#c98b52",
+                                                                 sw=14)], None,
+              "the canvas the picture parts lie on (parts share its 480×360 pixel space)")
+    for name, col, fn in PAINT_PARTS:
+        for coloured in (False, True):
+            els = paint_part(name, col, fn, coloured)
+            bx, by, bw, bh = crop(tmp, name, els)
+            rel = "Scenes/Scene6/%s%s.svg" % (name, "_True" if coloured else "")
+            out.write(rel, bw, bh, els, None, "picture part '%s', %s; top-left at (%d, %d) on PictureFrame" % (
+                name, "coloured" if coloured else "grey, to tap", bx, by), vb=(bx, by))
+
+    out.section = "Scene8"
+    els, d = living_background()
+    out.write("Scenes/Scene8/Background.svg", 1600, 900, els, d, "the living room: sofa, lamp, a picture and the "
+                                                                   "small table (top at y = 540, x 680–920) for the vase")
+    out.write("Scenes/Scene8/Vase.svg", 200, 280, vase_piece(0) + vase_piece(1) + vase_piece(2), None,
+              "the whole vase (after it is mended)", (0.5, 0.0))
+    names = ("Top", "Middle", "Bottom")
+    for i in range(3):
+        y0, y1 = VASE_CUTS[i]
+        els = vase_piece(i)
+        bx, by, bw, bh = crop(tmp, "vase%d" % i, els)
+        out.write("Scenes/Scene8/VasePiece%s.svg" % names[i], bw, bh, els, None,
+                  "vase piece to drag; sits at (%d, %d) on Vase.svg" % (bx, by), vb=(bx, by))
+        els = vase_piece(i, greyed=True)
+        out.write("Scenes/Scene8/VasePlace%s.svg" % names[i], bw, bh, els, None,
+                  "the pale place where that piece goes (same size and spot)", vb=(bx, by))
+
+    out.section = "Scene10"
+    els, d = hall_background()
+    out.write("Scenes/Scene10/Background.svg", 1600, 900, els, d, "the hall with a dresser (hang the picture above "
+                                                                    "it, centre near (800, 330))")
+    out.write("Scenes/Scene10/Picture.svg", 400, 300, clean_picture(), None, "the picture, clean")
+    out.write("Scenes/Scene10/Dust.svg", 400, 300, dust_cover(), None,
+              "the dust over the picture (same size and place as Picture)")
+    out.write("Scenes/Scene10/Sponge.svg", 120, 96, sponge(), None, "the sponge with foam that follows the finger")
+
+    out.section = "Scene12"
+    els, d = night_background()
+    out.write("Scenes/Scene12/Background.svg", 1600, 900, els, d, "night in the garden: stars, moon, the cottage "
+                                                                    "with a lit window; fireflies fly in the upper half")
+    els, d = firefly()
+    out.write("Scenes/Scene12/Firefly.svg", 96, 96, els, d, "a firefly with its glow (touch area: the whole image, "
+                                                             "scale to at least 1.3 on phones)")
+
+    out.section = "Scene14"
+    els, d = yard_background()
+    out.write("Scenes/Scene14/Background.svg", 1600, 900, els, d, "the back yard with the washing line (from (195, "
+                                                                    "262) sagging to y 296 at x 800, to (1405, 262))")
+    out.write("Scenes/Scene14/Hanger.svg", 140, 96, hanger(), None, "a hanger with a peg; hook at (80, 8)", (0.57, 0.92))
+    for name, col, acc, kind in SOCKS:
+        out.write("Scenes/Scene14/Sock%s.svg" % name, 116, 154, sock(col, acc, kind), None,
+                  "a %s sock (pairs are two of the same)" % name.lower(), (0.35, 0.97))
+
+    out.section = "Scene16"
+    out.write("Scenes/Scene16/CakePiece.svg", 124, 120, cake_piece(), None, "a piece of the cake to serve")
+    out.write("Scenes/Scene16/Plate.svg", 160, 80, plate(), None, "a plate (place for a piece)")
+    out.note("Scene16 uses Scene2's background, cake, candles and flames; the friends wear their Ice covers.")
+
+    out.section = "Hiding scenes"
+    els, d = garden_background()
+    out.write("Scenes/Hide/Background.svg", 1600, 900, els, d, "the garden for the hiding scenes (3, 5, 7, 9, 11, 13, "
+                                                                 "15): fence, apple tree, pond")
+    out.write("Scenes/Hide/BigBush.svg", 500, 360, big_bush(), None, "a big berry bush to hide behind", (0.5, 0.05))
