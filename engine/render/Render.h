@@ -25,7 +25,7 @@ struct Color32 {
     constexpr Color32() = default;
     constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_) : r(r_), g(g_), b(b_), a(a_) {}
     Color32(Color c) : r(c.R8()), g(c.G8()), b(c.B8()), a(c.A8()) {}  // NOLINT
-    operator Color() const { return Color::Bytes(r, g, b, a); }       // NOLINT
+    operator Color() const { return Color::Bytes(r, g, b, a); }        // NOLINT
     bool operator==(const Color32& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     static Color32 Lerp(Color32 x, Color32 y, float t);
 };
@@ -83,12 +83,12 @@ private:
 class Sprite : public Resource {
 public:
     std::shared_ptr<Texture2D> texture;
-    Rect rect;                  // in texture pixels, bottom-left origin
-    Vector2 pivot{0.5f, 0.5f};  // normalized in rect
+    Rect rect;                      // in texture pixels, bottom-left origin
+    Vector2 pivot{0.5f, 0.5f};      // normalized in rect
     float pixelsPerUnit = 100.0f;
-    Vector4 border;  // 9-slice borders in pixels: left, bottom, right, top
-    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> tex, Rect rect,
-                                          Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
+    Vector4 border;                 // 9-slice borders in pixels: left, bottom, right, top
+    static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> tex, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100.0f);
     // Size in world units.
     Vector2 worldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
 };
@@ -126,7 +126,7 @@ public:
 struct Vertex {
     Vector2 position;  // screen pixels, origin bottom-left
     Color color = Color::white();
-    Vector2 uv;  // 0..1, v = 0 at the bottom of the texture
+    Vector2 uv;        // 0..1, v = 0 at the bottom of the texture
 };
 
 // Drawing surfaces. While a target texture is bound (Begin/BeginLoad with a target, until
@@ -146,8 +146,8 @@ public:
     // How the following draws combine with what is there (Alpha unless set).
     virtual void SetBlendMode(BlendMode mode) {}
     // Textured (or, with a null texture, coloured) triangles; alpha blended.
-    virtual void DrawGeometry(const Texture2D* texture, const Vertex* vertices, int vertexCount,
-                              const int* indices, int indexCount) = 0;
+    virtual void DrawGeometry(const Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                              int indexCount) = 0;
     // Clips to a screen rectangle (pixels, origin bottom-left); null clears the clip.
     virtual void SetClip(const Rect* rect) = 0;
     // Pixels of what was drawn so far, bottom row first.
@@ -223,7 +223,7 @@ public:
     Rect rect{0, 0, 1, 1};  // normalized viewport
     float nearClipPlane = 0.3f, farClipPlane = 1000.0f;
     std::shared_ptr<Texture2D> targetTexture;  // draw into a texture instead of the screen
-    Event<Camera*> onPostRender;               // after this camera has drawn
+    Event<Camera*> onPostRender;                // after this camera has drawn
 
     static Camera* main();  // the first enabled camera tagged "MainCamera"
     static std::vector<Camera*> allCameras();

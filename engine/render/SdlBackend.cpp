@@ -89,7 +89,7 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindow(const WindowOptions& o, std
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  std::max(1, o.width), std::max(1, o.height), flags);
+                                  o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720, flags);
     if (!b->window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;  // the destructor releases the video subsystem

@@ -15,7 +15,7 @@ namespace engine {
 
 struct WindowOptions {
     std::string title = "Dragon Book";
-    int width = 1280, height = 720;  // window size in screen points
+    int width = 0, height = 0;  // window size in screen points (0: the engine's screen size)
     bool resizable = true;
     bool vsync = true;
     bool highDpi = true;
