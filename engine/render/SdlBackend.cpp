@@ -30,6 +30,10 @@ SDL_BlendMode ToSdl(BlendMode m) {
     }
 }
 
+uint32_t Argb(SDL_Color c) {
+    return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | c.b;
+}
+
 // Texture pixels (RGBA, bottom row first) as SDL's ARGB8888 rows, top row first.
 void ToArgbRows(const Texture2D& t, std::vector<uint32_t>& out) {
     const int w = t.width(), h = t.height();
@@ -39,9 +43,12 @@ void ToArgbRows(const Texture2D& t, std::vector<uint32_t>& out) {
         const Color32* src = &px[static_cast<size_t>(h - 1 - y) * w];
         uint32_t* dst = &out[static_cast<size_t>(y) * w];
         for (int x = 0; x < w; ++x)
-            dst[x] = (uint32_t{src[x].a} << 24) | (uint32_t{src[x].r} << 16) | (uint32_t{src[x].g} << 8) |
-                     src[x].b;
+            dst[x] = Argb({src[x].r, src[x].g, src[x].b, src[x].a});
     }
+}
+
+bool SameColor(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return std::memcmp(&a.color, &b.color, sizeof(SDL_Color)) == 0;
 }
 }  // namespace
 
@@ -49,6 +56,8 @@ void detail::ForgetTexture(const Texture2D* texture) {
     for (SdlBackend* b : LiveBackends())
         b->Forget(texture);
 }
+
+// ---- making and releasing -------------------------------------------------------------
 
 std::unique_ptr<SdlBackend> SdlBackend::CreateSoftware(int width, int height, std::string& error) {
     std::unique_ptr<SdlBackend> b(new SdlBackend());
@@ -60,7 +69,10 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateSoftware(int width, int height, st
 bool SdlBackend::MakeSoftwareRenderer(int width, int height, std::string& error) {
     width = std::clamp(width, 1, 16384);
     height = std::clamp(height, 1, 16384);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The frame lives in our own buffer, which the blitter writes directly.
+    frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), width, height, 32, width * 4,
+                                                  SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
         error = std::string("cannot make an off-screen surface: ") + SDL_GetError();
         return false;
@@ -75,6 +87,7 @@ bool SdlBackend::MakeSoftwareRenderer(int width, int height, std::string& error)
     software_ = true;
     outW_ = width;
     outH_ = height;
+    blit_.SetTarget(frame_.data(), width, width, height);
     return true;
 }
 
@@ -120,6 +133,7 @@ SdlBackend::~SdlBackend() {
 }
 
 void SdlBackend::ReleaseAll() {
+    FlushBlits();
     for (const Texture2D* t : uploaded_) {
         if (t->gpuHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpuHandle));
         t->gpuHandle = nullptr;
@@ -130,10 +144,15 @@ void SdlBackend::ReleaseAll() {
     for (auto& [t, tex] : targets_)
         SDL_DestroyTexture(tex);
     targets_.clear();
+    cpu_.clear();
     target_ = nullptr;
 }
 
 void SdlBackend::Forget(const Texture2D* t) {
+    if (cpu_.count(t)) {
+        FlushBlits();  // recorded drawing may still read its pixels
+        cpu_.erase(t);
+    }
     if (uploaded_.erase(t)) {
         if (t->gpuHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpuHandle));
         t->gpuHandle = nullptr;
@@ -179,6 +198,8 @@ int SdlBackend::height() const {
     return target_ ? curH_ : outH_;
 }
 
+// ---- textures -------------------------------------------------------------------------
+
 SDL_Texture* SdlBackend::Upload(const Texture2D* t) {
     if (!t || !renderer_ || t->width() <= 0 || t->height() <= 0) return nullptr;
     if (t->gpuOwner == this && t->gpuHandle && t->gpuVersion == t->version())
@@ -191,6 +212,7 @@ SDL_Texture* SdlBackend::Upload(const Texture2D* t) {
         t->gpuHandle = nullptr;
         t->gpuOwner = nullptr;
     }
+    BeforeSdl();
     auto* tex = static_cast<SDL_Texture*>(t->gpuHandle);
     if (tex) {
         int w = 0, h = 0;
@@ -221,6 +243,52 @@ SDL_Texture* SdlBackend::Upload(const Texture2D* t) {
     return tex;
 }
 
+const BlitImage& SdlBackend::CpuCopy(const Texture2D* t) {
+    CpuImage& c = cpu_[t];
+    BlitImage& img = c.image;
+    if (c.version == t->version() && img.w == t->width() && img.h == t->height()) return img;
+    FlushBlits();  // recorded drawing may still read the old pixels
+    c.version = t->version();
+    img.w = t->width();
+    img.h = t->height();
+    img.px.resize(static_cast<size_t>(img.w) * img.h);
+    img.spans.assign(static_cast<size_t>(img.h), {0, 0});
+    img.solid.assign(static_cast<size_t>(img.h), {0, 0});
+    const auto& src = t->GetPixels32();
+    for (int y = 0; y < img.h; ++y) {
+        const Color32* s = &src[static_cast<size_t>(img.h - 1 - y) * img.w];
+        uint32_t* d = &img.px[static_cast<size_t>(y) * img.w];
+        int first = img.w, last = 0;
+        for (int x = 0; x < img.w; ++x) {
+            uint32_t a = s[x].a;
+            auto pm = [a](uint32_t v) { return (v * a + 128 + ((v * a + 128) >> 8)) >> 8; };
+            d[x] = (a << 24) | (pm(s[x].r) << 16) | (pm(s[x].g) << 8) | pm(s[x].b);
+            if (a) {
+                first = std::min(first, x);
+                last = x + 1;
+            }
+        }
+        img.spans[static_cast<size_t>(y)] = {first, last};
+        int of = first;
+        while (of < last && s[of].a != 255)
+            ++of;
+        int ol = of;
+        while (ol < last && s[ol].a == 255)
+            ++ol;
+        img.solid[static_cast<size_t>(y)] = {of, ol};
+    }
+    return img;
+}
+
+// ---- frames, targets, clipping ----------------------------------------------------------
+
+void SdlBackend::FlushBlits() {
+    if (!blit_.pending()) return;
+    if (sdlQueued_) SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
+    blit_.Flush();
+}
+
 void SdlBackend::Begin(Color clear, Texture2D* target) {
     drawCalls_ = 0;
     blend_ = BlendMode::Alpha;
@@ -228,14 +296,12 @@ void SdlBackend::Begin(Color clear, Texture2D* target) {
         StartTarget(target, &clear);
         return;
     }
+    BeforeSdl();
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
-    SDL_Color c = Bytes(clear);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    Clear(clear);
 }
 
 void SdlBackend::BeginLoad(Texture2D* target) {
@@ -245,6 +311,7 @@ void SdlBackend::BeginLoad(Texture2D* target) {
         StartTarget(target, nullptr);
         return;
     }
+    BeforeSdl();
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -252,6 +319,7 @@ void SdlBackend::BeginLoad(Texture2D* target) {
 }
 
 void SdlBackend::StartTarget(Texture2D* target, const Color* clear) {
+    BeforeSdl();
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
     const int w = std::max(1, target->width()), h = std::max(1, target->height());
@@ -274,6 +342,7 @@ void SdlBackend::StartTarget(Texture2D* target, const Color* clear) {
         return;
     }
     if (!clear) {
+        // Drawing continues over the target's own pixels.
         std::vector<uint32_t> rows;
         ToArgbRows(*target, rows);
         SDL_UpdateTexture(tex, nullptr, rows.data(), w * 4);
@@ -287,20 +356,33 @@ void SdlBackend::StartTarget(Texture2D* target, const Color* clear) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderClear(renderer_);
+        sdlQueued_ = true;
     }
+}
+
+BlitClip SdlBackend::Clip() const {
+    if (!clipped_) return {0, 0, outW_, outH_};
+    return {clip_.x, clip_.y, clip_.x + clip_.w, clip_.y + clip_.h};
 }
 
 void SdlBackend::Clear(Color c) {
     SDL_Color b = Bytes(c);
+    if (surface_ && !target_) {
+        blit_.Fill(Clip(), Argb(b));
+        return;
+    }
+    BeforeSdl();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, b.r, b.g, b.b, b.a);
     if (clipped_)
         SDL_RenderFillRect(renderer_, nullptr);
     else
         SDL_RenderClear(renderer_);
+    sdlQueued_ = true;
 }
 
 void SdlBackend::SetClip(const Rect* rect) {
+    // Recorded drawing keeps the clip it was recorded with; SDL's changes now.
     if (!rect) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
@@ -312,6 +394,7 @@ void SdlBackend::SetClip(const Rect* rect) {
     SDL_Rect r{x0, h - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     if (r.w == 0 || r.h == 0) r = {-2, -2, 1, 1};  // an empty clip hides everything
     SDL_RenderSetClipRect(renderer_, &r);
+    clip_ = r;
     clipped_ = true;
 }
 
@@ -321,24 +404,31 @@ void SdlBackend::ApplyBlend(SDL_Texture* t) {
     SDL_SetRenderDrawBlendMode(renderer_, m);
 }
 
-void SdlBackend::FlushTriangles(SDL_Texture* sdlTex) {
+// ---- drawing --------------------------------------------------------------------------
+
+void SdlBackend::FlushTriangles(const Texture2D* tex) {
     if (pendingIdx_.empty()) return;
-    SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
-                       pendingIdx_.data(), static_cast<int>(pendingIdx_.size()));
-    ++drawCalls_;
+    SDL_Texture* sdlTex = tex ? Upload(tex) : nullptr;
+    if (!tex || sdlTex) {
+        BeforeSdl();
+        ApplyBlend(sdlTex);
+        SDL_RenderGeometry(renderer_, sdlTex, scratch_.data(), static_cast<int>(scratch_.size()),
+                           pendingIdx_.data(), static_cast<int>(pendingIdx_.size()));
+        sdlQueued_ = true;
+        ++drawCalls_;
+    }
     pendingIdx_.clear();
 }
 
-// Two triangles that make an upright rectangle with one colour and an unrotated texture
-// rectangle are copied as a rectangle: the software renderer's fast path (and the only one
-// that mirrors reliably).
-bool SdlBackend::TryCopyQuad(SDL_Texture* sdlTex, int texW, int texH, const int tri[6]) {
-    int uniq[4], n = 0;
-    int shared = 0;
+// Two triangles that make an upright rectangle in one colour with an unrotated texture
+// rectangle are drawn as a rectangle: by the blitter off screen, else as an SDL copy (the
+// software renderer's fast path, and the only one that mirrors reliably).
+bool SdlBackend::TryRectangle(const Texture2D* tex, const int tri[6]) {
+    int uniq[4], n = 0, shared = 0;
     for (int i = 0; i < 6; ++i) {
         bool seen = false;
         for (int k = 0; k < n; ++k)
-            if (uniq[k] == tri[i]) seen = true;
+            seen = seen || uniq[k] == tri[i];
         if (!seen) {
             if (n == 4) return false;
             uniq[n++] = tri[i];
@@ -374,8 +464,8 @@ bool SdlBackend::TryCopyQuad(SDL_Texture* sdlTex, int texW, int texH, const int 
         bool top = near(p->position.y, minY), bottom = near(p->position.y, maxY);
         if (left == right || top == bottom) return false;
         corners |= 1 << ((left ? 0 : 1) + (top ? 0 : 2));
-        if (std::memcmp(&p->color, &v[0]->color, sizeof(SDL_Color)) != 0) return false;
-        if (sdlTex) {
+        if (!SameColor(*p, *v[0])) return false;
+        if (tex) {
             if (p->tex_coord.x < 0 || p->tex_coord.x > 1 || p->tex_coord.y < 0 || p->tex_coord.y > 1)
                 return false;
             if (!setOnce(left ? uL : uR, p->tex_coord.x)) return false;
@@ -391,27 +481,35 @@ bool SdlBackend::TryCopyQuad(SDL_Texture* sdlTex, int texW, int texH, const int 
     if (near(scratch_[s0].position.x, scratch_[s1].position.x) ||
         near(scratch_[s0].position.y, scratch_[s1].position.y))
         return false;
+    if (tex && (std::fabs(uR - uL) * tex->width() < 0.5f || std::fabs(vB - vT) * tex->height() < 0.5f))
+        return false;
 
-    SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+    FlushTriangles(tex);  // triangles queued before this rectangle draw first
+    ++drawCalls_;
     const SDL_Color c = v[0]->color;
-    int sx0 = 0, sx1 = 0, sy0 = 0, sy1 = 0;
-    if (sdlTex) {
-        sx0 = Mathf::RoundToInt(std::min(uL, uR) * texW);
-        sx1 = Mathf::RoundToInt(std::max(uL, uR) * texW);
-        sy0 = Mathf::RoundToInt(std::min(vT, vB) * texH);
-        sy1 = Mathf::RoundToInt(std::max(vT, vB) * texH);
-        if (sx1 - sx0 < 1 || sy1 - sy0 < 1) return false;
+    if (OwnBlits()) {
+        const BlitImage* img = tex ? &CpuCopy(tex) : nullptr;
+        blit_.Upright(img, minX, minY, maxX, maxY, uL, uR, vT, vB, {c.r, c.g, c.b, c.a},
+                      blend_ == BlendMode::Additive ? BlitMode::Add : BlitMode::Over, Clip());
+        return true;
     }
-    // Triangles queued before this rectangle draw first, keeping the order.
-    FlushTriangles(sdlTex);
-    if (!sdlTex) {
+    SDL_FRect dst{minX, minY, maxX - minX, maxY - minY};
+    if (!tex) {
+        BeforeSdl();
         ApplyBlend(nullptr);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
-        ++drawCalls_;
+        sdlQueued_ = true;
         return true;
     }
-    SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    SDL_Texture* sdlTex = Upload(tex);
+    if (!sdlTex) return true;
+    BeforeSdl();
+    int sx0 = Mathf::RoundToInt(std::min(uL, uR) * tex->width());
+    int sx1 = Mathf::RoundToInt(std::max(uL, uR) * tex->width());
+    int sy0 = Mathf::RoundToInt(std::min(vT, vB) * tex->height());
+    int sy1 = Mathf::RoundToInt(std::max(vT, vB) * tex->height());
+    SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
     int flip = SDL_FLIP_NONE;
     if (uL > uR) flip |= SDL_FLIP_HORIZONTAL;
     if (vT > vB) flip |= SDL_FLIP_VERTICAL;
@@ -424,25 +522,76 @@ bool SdlBackend::TryCopyQuad(SDL_Texture* sdlTex, int texW, int texH, const int 
         SDL_RenderCopyExF(renderer_, sdlTex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     SDL_SetTextureColorMod(sdlTex, 255, 255, 255);
     SDL_SetTextureAlphaMod(sdlTex, 255);
+    sdlQueued_ = true;
+    return true;
+}
+
+// Off screen, two triangles that make a parallelogram in one colour with an affine texture
+// mapping (a rotated or skewed sprite) go to the blitter too.
+bool SdlBackend::TryParallelogram(const Texture2D* tex, const int tri[6]) {
+    if (!OwnBlits()) return false;
+    int shared[2], ns = 0, other[2], no = 0;
+    for (int i = 0; i < 3; ++i) {
+        bool inSecond = tri[3] == tri[i] || tri[4] == tri[i] || tri[5] == tri[i];
+        if (inSecond) {
+            if (ns == 2) return false;
+            shared[ns++] = tri[i];
+        } else {
+            other[no++] = tri[i];
+        }
+    }
+    if (ns != 2 || no != 1) return false;
+    for (int k = 3; k < 6; ++k)
+        if (tri[k] != shared[0] && tri[k] != shared[1]) other[no++] = tri[k];
+    if (no != 2) return false;
+    const SDL_Vertex &a = scratch_[shared[0]], &c = scratch_[shared[1]], &b = scratch_[other[0]],
+                     &d = scratch_[other[1]];
+    if (!SameColor(a, b) || !SameColor(a, c) || !SameColor(a, d)) return false;
+    // A parallelogram: the diagonals share their midpoint, in place and in the texture.
+    if (std::fabs(a.position.x + c.position.x - b.position.x - d.position.x) > 0.01f ||
+        std::fabs(a.position.y + c.position.y - b.position.y - d.position.y) > 0.01f)
+        return false;
+    if (tex && (std::fabs(a.tex_coord.x + c.tex_coord.x - b.tex_coord.x - d.tex_coord.x) > 1e-4f ||
+                std::fabs(a.tex_coord.y + c.tex_coord.y - b.tex_coord.y - d.tex_coord.y) > 1e-4f))
+        return false;
+    FlushTriangles(tex);
     ++drawCalls_;
+    const float e1x = b.position.x - a.position.x, e1y = b.position.y - a.position.y;
+    const float e2x = d.position.x - a.position.x, e2y = d.position.y - a.position.y;
+    const float det = e1x * e2y - e1y * e2x;
+    if (std::fabs(det) < 1e-6f) return true;  // no area: nothing to draw
+    // Texture coordinates as a linear function of the pixel position.
+    const float du1 = b.tex_coord.x - a.tex_coord.x, du2 = d.tex_coord.x - a.tex_coord.x;
+    const float dv1 = b.tex_coord.y - a.tex_coord.y, dv2 = d.tex_coord.y - a.tex_coord.y;
+    SoftBlitter::Affine f;
+    f.dudx = (e2y * du1 - e1y * du2) / det;
+    f.dudy = (-e2x * du1 + e1x * du2) / det;
+    f.dvdx = (e2y * dv1 - e1y * dv2) / det;
+    f.dvdy = (-e2x * dv1 + e1x * dv2) / det;
+    f.u0 = a.tex_coord.x - f.dudx * a.position.x - f.dudy * a.position.y;
+    f.v0 = a.tex_coord.y - f.dvdx * a.position.x - f.dvdy * a.position.y;
+    const SDL_Vertex* corners[4] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i) {
+        f.px[i] = corners[i]->position.x;
+        f.py[i] = corners[i]->position.y;
+    }
+    const BlitImage* img = tex ? &CpuCopy(tex) : nullptr;
+    blit_.Parallelogram(img, f, {a.color.r, a.color.g, a.color.b, a.color.a},
+                        blend_ == BlendMode::Additive ? BlitMode::Add : BlitMode::Over, Clip());
     return true;
 }
 
 void SdlBackend::DrawGeometry(const Texture2D* texture, const Vertex* vertices, int vertexCount,
                               const int* indices, int indexCount) {
     if (!renderer_ || !vertices || vertexCount <= 0) return;
-    SDL_Texture* tex = nullptr;
-    if (texture) {
-        tex = Upload(texture);
-        if (!tex) return;
-    }
+    if (texture && (texture->width() <= 0 || texture->height() <= 0)) return;
     const float h = static_cast<float>(height());
     scratch_.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& s = vertices[i];
         scratch_[i] = SDL_Vertex{{s.position.x, h - s.position.y}, Bytes(s.color), {s.uv.x, 1.0f - s.uv.y}};
     }
-    static thread_local std::vector<int> sequential;
+    std::vector<int> sequential;
     if (!indices) {
         indexCount = vertexCount - vertexCount % 3;
         sequential.resize(static_cast<size_t>(indexCount));
@@ -457,27 +606,28 @@ void SdlBackend::DrawGeometry(const Texture2D* texture, const Vertex* vertices, 
             return;
         }
     if (!software_) {
+        SDL_Texture* tex = texture ? Upload(texture) : nullptr;
+        if (texture && !tex) return;
         ApplyBlend(tex);
         SDL_RenderGeometry(renderer_, tex, scratch_.data(), vertexCount, indices, indexCount);
         ++drawCalls_;
         return;
     }
-    int texW = texture ? texture->width() : 0, texH = texture ? texture->height() : 0;
     pendingIdx_.clear();
-    ApplyBlend(tex);
     for (int t = 0; t < indexCount; t += 3) {
-        if (t + 6 <= indexCount && TryCopyQuad(tex, texW, texH, indices + t)) {
+        if (t + 6 <= indexCount &&
+            (TryRectangle(texture, indices + t) || TryParallelogram(texture, indices + t))) {
             t += 3;
             continue;
         }
         pendingIdx_.insert(pendingIdx_.end(), indices + t, indices + t + 3);
     }
-    ApplyBlend(tex);
-    FlushTriangles(tex);
+    FlushTriangles(texture);
 }
 
 bool SdlBackend::ReadPixels(std::vector<Color32>& out, int& w, int& h) {
     if (!renderer_) return false;
+    BeforeSdl();
     w = width();
     h = height();
     std::vector<uint8_t> buf(static_cast<size_t>(w) * h * 4);
@@ -485,6 +635,7 @@ bool SdlBackend::ReadPixels(std::vector<Color32>& out, int& w, int& h) {
         Debug::LogError(std::string("reading pixels: ") + SDL_GetError());
         return false;
     }
+    sdlQueued_ = false;
     out.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         std::memcpy(&out[static_cast<size_t>(h - 1 - y) * w], &buf[static_cast<size_t>(y) * w * 4],
@@ -510,7 +661,9 @@ void SdlBackend::End() {
         clipped_ = false;
         return;
     }
+    FlushBlits();
     SDL_RenderFlush(renderer_);
+    sdlQueued_ = false;
 }
 
 void SdlBackend::Present() {

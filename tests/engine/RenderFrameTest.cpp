@@ -6,6 +6,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Particles.h"
+#include "engine/render/SdlBackend.h"
 #include "tests/support/RenderStage.h"
 
 using namespace engine;
@@ -283,4 +284,36 @@ TEST(RenderFrame, SceneFilesBuildRenderComponents) {
     EXPECT_EQ(cam->orthographicSize, 1.0f);
     // The badge (green, 0.08 units: 4 pixels) sits at the centre of the frame.
     EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kGreen));
+}
+
+TEST(RenderFrame, ThreadedDrawingMatchesOneThread) {
+    // Many overlapping sprites, upright, mirrored, rotated, tinted and fading, in a frame big
+    // enough to be drawn in bands; the bands must give exactly the one-thread picture.
+    auto draw = [](int threads) {
+        RenderStage s(320, 240);
+        static_cast<SdlBackend*>(Graphics::backend())->SetDrawThreads(threads);
+        s.camera->orthographicSize = 3;
+        for (int i = 0; i < 120; ++i) {
+            float x = static_cast<float>((i * 37) % 80) / 10.0f - 4.0f,
+                  y = static_cast<float>((i * 53) % 50) / 10.0f - 2.5f;
+            SpriteRenderer* r = s.Square(
+                "S", Color(0.3f + (i % 7) * 0.1f, 0.9f - (i % 5) * 0.15f, 0.5f, 0.4f + (i % 3) * 0.3f),
+                {x, y, 0}, 0.4f + (i % 4) * 0.3f);
+            r->sortingOrder = i % 6;
+            if (i % 5 == 0) r->transform()->SetEulerAngles({0, 0, 17.0f * i});
+            if (i % 4 == 1) r->transform()->SetEulerAngles({0, 180, 0});
+        }
+        s.Frame();
+        std::vector<Color32> px;
+        int w = 0, h = 0;
+        Graphics::CaptureFrame(px, w, h);
+        return px;
+    };
+    auto one = draw(1), four = draw(4);
+    ASSERT_EQ(one.size(), 320u * 240u);
+    EXPECT_TRUE(one == four);
+    int lit = 0;
+    for (auto& p : one)
+        lit += p.r > 0 || p.g > 0;
+    EXPECT_GT(lit, 20000);
 }
