@@ -32,6 +32,7 @@ struct RenderState {
     long long frames = 0;
     bool inFrame = false;
     bool keepFrames = false;
+    int drawInterval = 1;
     std::vector<Color32> kept;
     int keptW = 0, keptH = 0;
     std::vector<std::string> pendingShots;
@@ -146,6 +147,10 @@ void Graphics::RemoveOverlayPass(int id) {
 
 long long Graphics::drawnFrames() {
     return g_state ? g_state->frames : 0;
+}
+
+void Graphics::SetDrawInterval(int n) {
+    if (g_state) g_state->drawInterval = std::max(1, n);
 }
 
 void Graphics::SetKeepFrames(bool keep) {
@@ -270,7 +275,12 @@ static const bool registered = RegisterEngineModule(
              g_state->backend = SdlBackend::CreateSoftware(e.screen.width, e.screen.height, error);
              if (!g_state->backend) Debug::LogError("rendering is off: " + error);
          }
-         g_state->systemId = e.AddSystem(FramePhase::Render, [] { Graphics::RenderFrame(); });
+         g_state->systemId = e.AddSystem(FramePhase::Render, [] {
+             RenderState& st = *g_state;
+             bool skip = st.drawInterval > 1 && st.backend && st.backend->headless() &&
+                         st.pendingShots.empty() && st.engine->time.frameCount % st.drawInterval != 0;
+             if (!skip) Graphics::RenderFrame();
+         });
      },
      [](Engine& e) {
          if (!g_state) return;

@@ -301,6 +301,9 @@ public:
     static void SetKeepFrames(bool keep);
     static std::vector<Renderer*>& ActiveRenderers();
     static long long drawnFrames();
+    // Off screen, draws one frame in n (and every frame a screenshot waits for), for long
+    // headless runs that only look now and then. 1 unless set.
+    static void SetDrawInterval(int n);
 };
 
 }  // namespace engine

@@ -30,6 +30,9 @@ TEST(RenderFrame, SpriteColourLandsWhereTheSpriteIs) {
     EXPECT_TRUE(Near(RenderStage::Pixel(75, 40), kBlack));
     EXPECT_TRUE(Near(RenderStage::Pixel(25, 75), kBlack));
     EXPECT_EQ(Graphics::drawnFrames(), 1);
+    Graphics::SetDrawInterval(3);  // frames 3 and 6 of the next six are drawn
+    s.world.Frames(6);
+    EXPECT_EQ(Graphics::drawnFrames(), 3);
 }
 
 TEST(RenderFrame, DrawOrderFollowsLayerThenOrderThenDistanceThenCreation) {
