@@ -35,7 +35,11 @@ struct RenderState {
     int drawInterval = 1;
     std::vector<Color32> kept;
     int keptW = 0, keptH = 0;
-    std::vector<std::string> pendingShots;
+    struct Shot {
+        std::string file;
+        int superSize = 1;
+    };
+    std::vector<Shot> pendingShots;
 };
 RenderState* g_state = nullptr;
 
@@ -115,6 +119,24 @@ bool ReadFrame(RenderState& st, std::vector<Color32>& px, int& w, int& h) {
     return false;
 }
 
+bool WriteShot(const std::string& file, int superSize, const std::vector<Color32>& px, int w, int h) {
+    std::string error;
+    bool ok;
+    if (superSize <= 1) {
+        ok = SavePixelsPNG(file, px.data(), w, h, error);
+    } else {
+        const int bw = w * superSize, bh = h * superSize;
+        std::vector<Color32> big(static_cast<size_t>(bw) * bh);
+        for (int y = 0; y < bh; ++y)
+            for (int x = 0; x < bw; ++x)
+                big[static_cast<size_t>(y) * bw + x] =
+                    px[static_cast<size_t>(y / superSize) * w + x / superSize];
+        ok = SavePixelsPNG(file, big.data(), bw, bh, error);
+    }
+    if (!ok) Debug::LogError("screenshot: " + error);
+    return ok;
+}
+
 }  // namespace
 
 RenderBackend* Graphics::backend() {
@@ -164,24 +186,20 @@ bool Graphics::CaptureFrame(std::vector<Color32>& pixels, int& w, int& h) {
     return ReadFrame(*g_state, pixels, w, h);
 }
 
-bool Graphics::SaveScreenshot(const std::string& file) {
+bool Graphics::SaveScreenshot(const std::string& file, int superSize) {
     if (!g_state || !g_state->backend) {
         Debug::LogError("screenshot " + file + ": nothing is drawn (no renderer)");
         return false;
     }
     RenderState& st = *g_state;
+    superSize = std::clamp(superSize, 1, 8);
     std::vector<Color32> px;
     int w = 0, h = 0;
     if (!ReadFrame(st, px, w, h)) {
-        st.pendingShots.push_back(file);  // a window's frame is read before it is shown
+        st.pendingShots.push_back({file, superSize});  // a window's frame is read before it is shown
         return true;
     }
-    std::string error;
-    if (!SavePixelsPNG(file, px.data(), w, h, error)) {
-        Debug::LogError("screenshot: " + error);
-        return false;
-    }
-    return true;
+    return WriteShot(file, superSize, px, w, h);
 }
 
 void Graphics::RenderFrame() {
@@ -247,10 +265,8 @@ void Graphics::RenderFrame() {
         std::vector<Color32> px;
         int w = 0, h = 0;
         if (be.ReadPixels(px, w, h)) {
-            for (auto& file : st.pendingShots) {
-                std::string error;
-                if (!SavePixelsPNG(file, px.data(), w, h, error)) Debug::LogError("screenshot: " + error);
-            }
+            for (auto& shot : st.pendingShots)
+                WriteShot(shot.file, shot.superSize, px, w, h);
             if (st.keepFrames) {
                 st.kept = std::move(px);
                 st.keptW = w;

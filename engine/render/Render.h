@@ -292,9 +292,10 @@ public:
     // Overlay passes draw in screen pixels after all cameras, in ascending order.
     static int AddOverlayPass(int order, std::function<void(RenderBackend&)> pass);
     static void RemoveOverlayPass(int id);
-    // Writes the last drawn frame as a PNG; false with an error when it could not. In a
-    // window, outside drawing, the file is written at the end of the next frame.
-    static bool SaveScreenshot(const std::string& file);
+    // Writes the last drawn frame as a PNG, each pixel `superSize` times larger; false with
+    // an error when it could not. In a window, outside drawing, the file is written at the
+    // end of the next frame.
+    static bool SaveScreenshot(const std::string& file, int superSize = 1);
     // The last drawn frame, bottom row first. In a window, outside drawing, only when
     // SetKeepFrames(true) made the module keep a copy of every frame.
     static bool CaptureFrame(std::vector<Color32>& pixels, int& w, int& h);

@@ -10,9 +10,10 @@
 namespace engine {
 
 namespace {
+// Never destroyed: textures held until the very end of the program still ask it.
 std::vector<SdlBackend*>& LiveBackends() {
-    static std::vector<SdlBackend*> live;
-    return live;
+    static auto* live = new std::vector<SdlBackend*>();
+    return *live;
 }
 
 SDL_Color Bytes(Color c) {

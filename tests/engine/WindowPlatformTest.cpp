@@ -43,6 +43,12 @@ TEST(WindowPlatform, RecorderWritesReadablePngsAtSceneChangesAndIntervals) {
     ASSERT_TRUE(Graphics::SaveScreenshot(file));
     ASSERT_TRUE(LoadImageFile(file, 1, img, error)) << error;
     EXPECT_EQ(img.pixels[50 * 100 + 50], Color32(0, 255, 0, 255));
+    ASSERT_TRUE(Graphics::SaveScreenshot(file, 2));  // each pixel twice as large
+    ASSERT_TRUE(LoadImageFile(file, 1, img, error)) << error;
+    EXPECT_EQ(img.width, 200);
+    EXPECT_EQ(img.pixels[101 * 200 + 101], Color32(0, 255, 0, 255));
+    EXPECT_FALSE(
+        Graphics::SaveScreenshot((dir.path() / "shots" / "0001-Untitled-0.0.png" / "x.png").string()));
     s.world.Frames(40);
     EXPECT_EQ(shots.files().size(), 4u);
 }
