@@ -63,6 +63,9 @@ void BM_RenderSoftwareFrame(benchmark::State& state) {
     o.height = 720;
     o.contentDir = ZB_BENCH_CONTENT_DIR;
     engine::Engine e(o);
+    if (state.range(1) > 0)
+        static_cast<engine::SdlBackend*>(engine::Graphics::backend())
+            ->SetDrawThreads(static_cast<int>(state.range(1)));
     BuildScene(static_cast<int>(state.range(0)));
     BuildInterface(50);
     e.Step(1.0f / 60.0f);  // textures uploaded once, as in a running game
@@ -70,7 +73,8 @@ void BM_RenderSoftwareFrame(benchmark::State& state) {
         e.Step(1.0f / 60.0f);
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_RenderSoftwareFrame)->Arg(500)->Unit(benchmark::kMillisecond);
+// Second argument: drawing threads (0: the backend's default, a quarter of the cores, 1 to 4).
+BENCHMARK(BM_RenderSoftwareFrame)->Args({500, 0})->Args({500, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
