@@ -39,6 +39,7 @@ public:
 };
 
 enum class FilterMode { Point, Bilinear };
+enum class BlendMode { Alpha, Additive, None };
 
 // A texture with its pixels kept on the CPU; Apply() makes pixel changes visible to drawing.
 class Texture2D : public Resource {
@@ -56,7 +57,13 @@ public:
     std::vector<Color32>& MutablePixels() { return pixels_; }  // call Apply() after changes
     void SetPixels32(const std::vector<Color32>& px);
     void Resize(int width, int height, Color32 fill = {});
+    // Copies a rectangle of what the backend has drawn so far (the bound target or the
+    // screen; pixels, origin bottom-left) into this texture at (destX, destY). Call Apply().
+    bool ReadPixels(Rect source, int destX, int destY);
     void Apply();
+    void Compress(bool highQuality = false) {}  // textures stay uncompressed
+    // Writes the pixels as a PNG; false with an error when it could not.
+    bool SavePNG(const std::string& file) const;
     uint64_t version() const { return version_; }
     FilterMode filterMode = FilterMode::Bilinear;
     // Loads PNG or SVG (rasterised at its natural size times `svgScale`).
@@ -97,8 +104,10 @@ struct Bounds {
     }
 };
 
-// A material: a main texture override and named float properties (e.g. "_Alpha").
-class Material {
+// A material: a main texture override and named float properties (e.g. "_Alpha"). Loadable
+// from "<name>.mat.json": {"mainTexture": path, "color": [r,g,b,a], "floats": {"_Alpha": 1},
+// "eraseMask": path}. A loaded material is shared by everything that names it.
+class Material : public Resource {
 public:
     std::shared_ptr<Texture2D> mainTexture;
     Color color = Color::white();
@@ -120,6 +129,9 @@ struct Vertex {
     Vector2 uv;        // 0..1, v = 0 at the bottom of the texture
 };
 
+// Drawing surfaces. While a target texture is bound (Begin/BeginLoad with a target, until
+// End), width(), height(), SetClip, ReadPixels and drawing refer to the target; End copies
+// what was drawn back into the target's pixels.
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
@@ -127,6 +139,12 @@ public:
     virtual int height() const = 0;
     // Starts a frame on the screen (or on `target` when given) cleared to `clear`.
     virtual void Begin(Color clear, Texture2D* target = nullptr) = 0;
+    // Like Begin, but keeps what is there: the target's current pixels, or the screen as it is.
+    virtual void BeginLoad(Texture2D* target = nullptr) { Begin(Color::clear(), target); }
+    // Replaces every pixel inside the clip (or the whole surface), alpha included.
+    virtual void Clear(Color c) {}
+    // How the following draws combine with what is there (Alpha unless set).
+    virtual void SetBlendMode(BlendMode mode) {}
     // Textured (or, with a null texture, coloured) triangles; alpha blended.
     virtual void DrawGeometry(const Texture2D* texture, const Vertex* vertices, int vertexCount, const int* indices,
                               int indexCount) = 0;
@@ -148,12 +166,20 @@ public:
     int sortingOrder = 0;
     std::shared_ptr<Material> material;
     int sortingLayerID() const;
+    // Index of the sorting layer in the layer list (higher draws later).
+    int sortingLayerIndex() const;
     virtual Bounds bounds() const;
     virtual void Render(RenderContext& ctx) = 0;
     void OnEnable() override;
     void OnDisable() override;
     // Creation order breaks ties, so drawing is deterministic.
     uint64_t drawSerial = 0;
+    int activeSlot = -1;  // index in Graphics::ActiveRenderers(), -1 when not drawn
+
+private:
+    mutable std::string cachedLayerName_;
+    mutable int cachedLayerIndex_ = 0;
+    mutable uint64_t cachedLayerVersion_ = 0;
 };
 
 class SpriteRenderer : public Renderer, public IColorable {
@@ -165,6 +191,17 @@ public:
     void SetColor(Color c) override { color = c; }
     Bounds bounds() const override;
     void Render(RenderContext& ctx) override;
+    // The sprite's rectangle in local units (pivot at the origin).
+    Rect LocalRect() const;
+
+private:
+    // The sprite with the material's erase mask applied, rebuilt when an input changes.
+    std::shared_ptr<Texture2D> masked_;
+    const Texture2D* maskedSource_ = nullptr;
+    const Texture2D* maskedMask_ = nullptr;
+    uint64_t maskedSourceVersion_ = 0, maskedMaskVersion_ = 0;
+    Matrix4x4 maskedMatrix_;
+    bool maskedFlip_[2] = {};
 };
 
 enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
@@ -178,6 +215,7 @@ class Camera : public Component {
 public:
     bool orthographic = true;
     float orthographicSize = 5.0f;  // half the view height in world units
+    float fieldOfView = 60.0f;      // vertical, degrees (perspective cameras)
     float depth = 0;
     Color backgroundColor = Color::Bytes(49, 77, 121);
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
@@ -192,6 +230,9 @@ public:
     float aspect() const;
     int pixelWidth() const;
     int pixelHeight() const;
+    Rect pixelRect() const;  // the viewport in pixels of the screen or target
+    // World to camera space (the camera's placement without scale).
+    Matrix4x4 worldToCameraMatrix() const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;  // z: distance in front of the camera
     Vector3 WorldToScreenPoint(Vector3 world) const;
     Vector3 ScreenToViewportPoint(Vector3 screen) const;
@@ -205,12 +246,23 @@ public:
 struct RenderContext {
     RenderBackend* backend = nullptr;
     const Camera* camera = nullptr;
-    float pixelsPerUnit = 1;  // screen pixels per world unit
-    Vector2 viewOrigin;        // world point at the screen's bottom-left
+    float pixelsPerUnit = 1;  // screen pixels per world unit (at the camera's focus for perspective)
+    Vector2 viewOrigin;       // world point at the viewport's bottom-left (unrotated orthographic)
     int screenWidth = 0, screenHeight = 0;
+    Matrix4x4 worldToView;  // world to camera space
+    bool orthographic = true;
+    float halfHeight = 5;  // orthographic: half view height; perspective: tan(fov / 2)
+    float aspect = 1;
+    Rect viewport;  // pixels
     Vector2 WorldToScreen(Vector3 w) const {
-        return {(w.x - viewOrigin.x) * pixelsPerUnit, (w.y - viewOrigin.y) * pixelsPerUnit};
+        Vector3 v = worldToView.MultiplyPoint(w);
+        float hh = halfHeight;
+        if (!orthographic) hh *= std::max(v.z, 1e-4f);
+        return {viewport.x + (v.x / (hh * aspect) * 0.5f + 0.5f) * viewport.width,
+                viewport.y + (v.y / hh * 0.5f + 0.5f) * viewport.height};
     }
+    // The world rectangle the viewport shows (at depth `z` for perspective cameras).
+    Rect VisibleWorldRect(float z = 0) const;
     // Draws a textured quad whose corners are the transformed corners of `local` (world
     // space via `localToWorld`), with uv rectangle `uv`.
     void DrawQuad(const Texture2D* tex, const Matrix4x4& localToWorld, Rect local, Rect uv, Color color);
@@ -221,7 +273,10 @@ struct RenderContext {
 class SortingLayer {
 public:
     static int GetLayerValueFromName(const std::string& name);
+    static std::string IDToName(int id);
     static std::vector<std::string>& Layers();
+    // Bumped whenever Layers() may have changed (renderers re-resolve their layer).
+    static uint64_t version();
 };
 
 // The renderer module: draws every camera, then the overlay passes (UI canvases), then
@@ -229,14 +284,27 @@ public:
 class Graphics {
 public:
     static RenderBackend* backend();
+    // Replaces the backend (the render module makes an off-screen one for headless engines).
+    // False when the render module is not running.
+    static bool SetBackend(std::unique_ptr<RenderBackend> backend);
+    // Draws one frame now (the render module does this every frame).
+    static void RenderFrame();
     // Overlay passes draw in screen pixels after all cameras, in ascending order.
     static int AddOverlayPass(int order, std::function<void(RenderBackend&)> pass);
     static void RemoveOverlayPass(int id);
-    // Writes the last drawn frame as a PNG; false with an error when it could not.
-    static bool SaveScreenshot(const std::string& file);
+    // Writes the last drawn frame as a PNG, each pixel `superSize` times larger; false with
+    // an error when it could not. In a window, outside drawing, the file is written at the
+    // end of the next frame.
+    static bool SaveScreenshot(const std::string& file, int superSize = 1);
+    // The last drawn frame, bottom row first. In a window, outside drawing, only when
+    // SetKeepFrames(true) made the module keep a copy of every frame.
     static bool CaptureFrame(std::vector<Color32>& pixels, int& w, int& h);
+    static void SetKeepFrames(bool keep);
     static std::vector<Renderer*>& ActiveRenderers();
     static long long drawnFrames();
+    // Off screen, draws one frame in n (and every frame a screenshot waits for), for long
+    // headless runs that only look now and then. 1 unless set.
+    static void SetDrawInterval(int n);
 };
 
 }  // namespace engine

@@ -1,0 +1,71 @@
+#pragma once
+// The platform layer the executable uses: where frames are drawn (off screen or in a
+// window), the window's events fed into the engine's input, typed text for input fields,
+// the frame clock of a window, and screenshots of a run.
+//
+//   engine::Engine e(options);                 // headless: drawn off screen at once
+//   if (!options.headless) engine::Platform::OpenWindow({.title = "Dragon Book"});
+//   engine::ScreenshotRecorder shots;
+//   if (!folder.empty()) shots.Start(folder, 5.0);
+//   while (!e.QuitRequested()) e.Step(options.headless ? 1 / 60.f : engine::Platform::FrameDelta());
+#include <string>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/render/SdlBackend.h"
+
+namespace engine {
+
+class Platform {
+public:
+    // Draws off screen at width x height pixels (the screen takes that size). The render
+    // module already does this at the options' size for headless engines.
+    static bool UseHeadless(int width, int height);
+    // Opens a window (accelerated renderer with vsync, high-DPI aware, resizable) for the
+    // current engine and feeds its events into engine.input every frame: left button =
+    // pointer (button 0), right = button 1, keys (Escape and the phone's back = Escape),
+    // window close = quit, focus and minimise = focus and pause. False with an error logged
+    // (no display, no renderer); the engine goes on without drawing.
+    static bool OpenWindow(const WindowOptions& options = {});
+    static bool HasWindow();
+    // Window size in points (headless: the off-screen size in pixels).
+    static void SetResolution(int width, int height);
+    // Text typed this frame (UTF-8), for input fields; empty without a window.
+    static const std::string& TextInput();
+    static void StartTextInput();
+    static void StopTextInput();
+    // Mouse wheel movement this frame (x right, y up).
+    static Vector2 MouseScrollDelta();
+    // Real seconds since the previous call (clamped to 0.1), the frame time in a window.
+    static float FrameDelta();
+    // The engine key for an SDL key (None when the game has no use for it).
+    static KeyCode KeyFromSdl(int sdlKey);
+};
+
+// Writes PNG screenshots of a run into a folder: one when the active scene changes (after
+// the new scene has drawn its first frame) and one every `everySeconds` of the run's clock
+// (the simulated clock), named 0001-<scene>-<seconds>.png.
+class ScreenshotRecorder {
+public:
+    ScreenshotRecorder() = default;
+    ScreenshotRecorder(const ScreenshotRecorder&) = delete;
+    ScreenshotRecorder& operator=(const ScreenshotRecorder&) = delete;
+    ~ScreenshotRecorder();
+    // False with an error when the folder cannot be made. everySeconds <= 0: scene changes only.
+    bool Start(const std::string& folder, double everySeconds);
+    void Stop();
+    const std::vector<std::string>& files() const { return files_; }
+
+private:
+    void OnFrame(RenderBackend& backend);
+    int passId_ = 0;
+    std::string folder_;
+    double every_ = 0, nextAt_ = 0;
+    int lastScene_ = 0;
+    int counter_ = 0;
+    bool failed_ = false;
+    std::vector<std::string> files_;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Image files: decoding PNG and SVG into pixels and encoding pixels as PNG (SDL2_image).
+#include <string>
+#include <vector>
+
+#include "engine/render/Render.h"
+
+namespace engine {
+
+// Pixels bottom row first.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<Color32> pixels;
+};
+
+// Decodes a PNG or an SVG (rasterised at its natural size times svgScale); false with `error`.
+bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error);
+// Writes pixels (bottom row first) as a PNG, creating the folder; false with `error`.
+bool SavePixelsPNG(const std::string& file, const Color32* pixels, int width, int height, std::string& error);
+
+namespace detail {
+// The backends forget their copies of a texture that goes away.
+void ForgetTexture(const Texture2D* texture);
+}  // namespace detail
+
+}  // namespace engine
