@@ -355,8 +355,9 @@ void UiSystem::Draw(RenderBackend& backend) {
 
 // ---- module and registration ----------------------------------------------------------
 
+// Late in the start order: the overlay list belongs to the render module, which must exist first.
 static const bool moduleRegistered = RegisterEngineModule(
-    {"ui", 500,
+    {"ui", 1000,
      [](Engine&) {
          World().overlayPass =
              Graphics::AddOverlayPass(UiSystem::kOverlayOrder, [](RenderBackend& b) { UiSystem::Draw(b); });

@@ -619,18 +619,36 @@ TextSettings Text::Settings() const {
     return s;
 }
 
-float Text::preferredWidth() const {
+TextMetrics Text::Measure(float wrapWidth) const {
+    Memo& m = memo_[wrapWidth < 0 ? 0 : 1];
+    const Font* f = font ? font.get() : Font::Default().get();
+    if (m.valid && m.text == text && m.font == f && m.fontSize == fontSize && m.style == fontStyle &&
+        m.lineSpacing == lineSpacing && m.wrap == wrapWidth && m.rich == supportRichText)
+        return m.metrics;
     TextSettings s = Settings();
     s.bestFit = false;
     s.scale = 1.0f;
-    return MeasureText(text, s, -1).width;
+    m.metrics = MeasureText(text, s, wrapWidth);
+    m.text = text;
+    m.font = f;
+    m.fontSize = fontSize;
+    m.style = fontStyle;
+    m.lineSpacing = lineSpacing;
+    m.wrap = wrapWidth;
+    m.rich = supportRichText;
+    m.valid = true;
+    return m.metrics;
+}
+
+float Text::preferredWidth() const {
+    return Measure(-1).width;
 }
 
 float Text::preferredHeight() const {
-    TextSettings s = Settings();
-    s.bestFit = false;
-    s.scale = 1.0f;
-    return MeasureText(text, s, horizontalOverflow == HorizontalWrapMode::Wrap ? s.extents.x : -1.0f).height;
+    float wrap = -1;
+    if (horizontalOverflow == HorizontalWrapMode::Wrap)
+        if (RectTransform* rt = rectTransform()) wrap = std::max(0.0f, rt->rect().width);
+    return Measure(wrap).height;
 }
 
 const RenderedText* Text::Rendered() {

@@ -119,6 +119,18 @@ public:
     int resolvedFontSize() { return Rendered() ? Rendered()->fontSize : fontSize; }
 
 private:
+    // Layout groups ask for sizes several times a frame; the last answers are kept.
+    TextMetrics Measure(float wrapWidth) const;
+    struct Memo {
+        std::string text;
+        const Font* font = nullptr;
+        int fontSize = 0;
+        FontStyle style = FontStyle::Normal;
+        float lineSpacing = 0, wrap = 0;
+        bool rich = false, valid = false;
+        TextMetrics metrics;
+    };
+    mutable Memo memo_[2];
     std::shared_ptr<RenderedText> rendered_;
 };
 

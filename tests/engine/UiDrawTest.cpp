@@ -292,3 +292,23 @@ TEST(UiDraw, TextDrawsAnyScriptAndCachesItsTexture) {
     ASSERT_EQ(b.draws.size(), 1u);  // only the coloured layer: no glyph has the text's colour
     EXPECT_GT(b.CountNot(Color32(0, 0, 0, 255), Rect(0, 0, 400, 200)), 500);
 }
+
+TEST(UiDraw, SampleCanvasLaysOutItsWidgetsOnScreen) {
+    TestWorld w;
+    GameObject* root = BuildSampleCanvas(50);
+    TestBackend b;
+    UiSystem::Draw(b);
+    EXPECT_GE(b.draws.size(), 50u);
+    int widgets = 0;
+    root->Walk(false, [&](const GameObject* g) {
+        if (g->name().rfind("Widget", 0) != 0) return true;
+        ++widgets;
+        Rect r = ScreenRect(g->rectTransform());
+        EXPECT_GT(r.width, 10) << g->name();
+        EXPECT_GT(r.height, 10) << g->name();
+        EXPECT_TRUE(r.xMin() >= 0 && r.yMin() >= 0 && r.xMax() <= 1280 && r.yMax() <= 720) << g->name();
+        return true;
+    });
+    EXPECT_EQ(widgets, 50);
+    EXPECT_NE(EventSystem::current(), nullptr);
+}

@@ -238,3 +238,45 @@ TEST(UiEvents, DragsBeginAfterTheThresholdAndCancelTheClick) {
     Tap(w, {400, 400});
     EXPECT_EQ(log, (std::vector<std::string>{"Area:down", "Area:up", "Area:click"}));
 }
+
+TEST(UiEvents, InputFieldTakesTypedTextWhileFocused) {
+    TestWorld w;
+    MakeEventSystem();
+    GameObject* canvas = MakeCanvas();
+    auto* field =
+        AddAt<Image>("Field", canvas, Rect(0, 0, 300, 60))->gameObject()->AddComponent<InputField>();
+    auto* label = AddAt<Text>("Text", field->gameObject(), Rect(0, 0, 300, 60));
+    field->textComponent = label;
+    field->contentType = InputField::ContentType::Pin;
+    field->characterLimit = 4;
+    std::vector<std::string> ended;
+    field->onEndEdit.AddListener([&ended](std::string s) { ended.push_back(s); });
+
+    TextInput::Push("9");  // nothing is focused: dropped
+    w.Frames(1);
+    Tap(w, {100, 30});
+    EXPECT_TRUE(field->isFocused());
+    EXPECT_TRUE(TextInput::Active());
+    TextInput::Push("12a34");
+    TextInput::Push("5");
+    w.Frames(1);
+    EXPECT_EQ(field->text, "1234");  // digits only, four at most
+    EXPECT_EQ(label->text.rfind("****", 0), 0u);
+    EXPECT_EQ(label->text.find('1'), std::string::npos);  // masked
+    TextInput::Backspace();
+    TextInput::Submit();
+    w.Frames(1);
+    EXPECT_EQ(field->text, "123");
+    EXPECT_EQ(ended, (std::vector<std::string>{"123"}));
+    EXPECT_FALSE(TextInput::Active());
+
+    // A tap elsewhere ends the edit too.
+    field->contentType = InputField::ContentType::Standard;
+    field->characterLimit = 0;
+    Tap(w, {100, 30});
+    TextInput::Push("Ёж");
+    w.Frames(1);
+    Tap(w, {800, 600});
+    EXPECT_EQ(ended.back(), "123Ёж");
+    EXPECT_EQ(label->text, "123Ёж");
+}
