@@ -91,7 +91,6 @@ bool Graphic::Raycast(Vector2 screenPoint) const {
 }
 
 void Graphic::CrossFadeColor(Color target, float, bool, bool useAlpha) {
-    // Transitions are immediate: children's taps must read the state the picture shows.
     rendererColor = useAlpha ? target : Color(target.r, target.g, target.b, rendererColor.a);
 }
 

@@ -87,10 +87,10 @@ public:
     virtual bool Raycast(Vector2 screenPoint) const;
 
     // The renderer's tint, set by selectable transitions and toggles (multiplies `color`).
+    // Cross-fades apply at once: what a child sees on screen is the state its taps act on.
     Color rendererColor = Color::white();
     void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
     void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
-    void SetAllDirty() {}
 
     // Canvas pixels per UI unit (the root canvas's scale factor).
     float CanvasScale() const;

@@ -280,6 +280,7 @@ void ScrollRect::OnEnable() {
     };
     listen(horizontalScrollbar, hBarListener_, 0);
     listen(verticalScrollbar, vBarListener_, 1);
+    hasPrev_ = false;  // the bars catch up in the next late update
 }
 
 void ScrollRect::OnDisable() {

@@ -316,12 +316,34 @@ std::shared_ptr<RenderedText> Rasterize(const std::string& text, const TextSetti
     float col = AnchorColumn(s.alignment);
 
     struct Placed {
-        SDL_Surface* surface;
+        SDL_Surface* surface;  // owned by the glyph map
         int x, y;
         bool hasColor;
         Color color;
     };
     std::vector<Placed> placed;
+    // Each distinct glyph is rendered once per text.
+    std::map<std::pair<const Face*, char32_t>, SDL_Surface*> glyphs;
+    auto glyph = [&glyphs](const Face* face, char32_t ch) {
+        auto [it, fresh] = glyphs.try_emplace({face, ch}, nullptr);
+        if (!fresh) return it->second;
+        SDL_Surface* surf =
+            TTF_RenderGlyph32_Blended(face->font, static_cast<Uint32>(ch), SDL_Color{255, 255, 255, 255});
+        if (surf && surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+            SDL_FreeSurface(surf);
+            surf = conv;
+        }
+        it->second = surf;
+        return surf;
+    };
+    struct FreeGlyphs {
+        std::map<std::pair<const Face*, char32_t>, SDL_Surface*>& map;
+        ~FreeGlyphs() {
+            for (auto& [key, surf] : map)
+                if (surf) SDL_FreeSurface(surf);
+        }
+    } freeGlyphs{glyphs};
     int minX = 1 << 30, minY = 1 << 30, maxX = -(1 << 30), maxY = -(1 << 30);
     for (size_t li = 0; li < visible; ++li) {
         const Line& line = l.lines[li];
@@ -329,15 +351,8 @@ std::shared_ptr<RenderedText> Rasterize(const std::string& text, const TextSetti
         for (size_t gi = line.first; gi < line.first + line.count; ++gi) {
             const Glyph& g = l.glyphs[gi];
             if (g.space || !g.face) continue;
-            SDL_Surface* surf = TTF_RenderGlyph32_Blended(g.face->font, static_cast<Uint32>(g.ch),
-                                                          SDL_Color{255, 255, 255, 255});
+            SDL_Surface* surf = glyph(g.face, g.ch);
             if (!surf) continue;
-            if (surf->format->format != SDL_PIXELFORMAT_ARGB8888) {
-                SDL_Surface* conv = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
-                SDL_FreeSurface(surf);
-                if (!conv) continue;
-                surf = conv;
-            }
             int x = static_cast<int>(std::lround(xOff + g.x));
             int y = static_cast<int>(
                 std::lround(yOff + line.y + line.ascent - static_cast<float>(g.face->ascent)));
@@ -352,6 +367,7 @@ std::shared_ptr<RenderedText> Rasterize(const std::string& text, const TextSetti
     // Very long texts are cut rather than allocating without bound.
     const int kMaxSide = 4096;
     int w = std::min(maxX - minX, kMaxSide), h = std::min(maxY - minY, kMaxSide);
+    if (w <= 0 || h <= 0) return out;
     bool anyColor = std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return p.hasColor; });
     bool anyPlain = std::any_of(placed.begin(), placed.end(), [](const Placed& p) { return !p.hasColor; });
     auto layer = [w, h](bool needed) {
@@ -381,7 +397,6 @@ std::shared_ptr<RenderedText> Rasterize(const std::string& text, const TextSetti
             }
         }
         SDL_UnlockSurface(p.surface);
-        SDL_FreeSurface(p.surface);
     }
     if (base) base->Apply();
     if (colored) colored->Apply();

@@ -168,6 +168,22 @@ TEST(UiLayout, ScrollRectMovesItsContent) {
     w.Frames(1);
     EXPECT_NEAR(content->anchoredPosition().y, 590, 0.01);
 
+    // A scroll bar follows the position and sets it.
+    auto* track = MakeRect("Bar", canvas, Rect(400, 100, 20, 300));
+    RectTransform* handle = MakeRect("Handle", track->gameObject(), Rect(0, 0, 0, 0));
+    auto* bar = track->gameObject()->AddComponent<Scrollbar>();
+    bar->handleRect = handle;
+    bar->direction = Scrollbar::Direction::BottomToTop;
+    scroll->verticalScrollbar = bar;
+    scroll->SetEnabled(false);
+    scroll->SetEnabled(true);  // listens to the bar it was given
+    w.Frames(1);
+    EXPECT_NEAR(bar->size, 300.0f / 900.0f, 1e-4);
+    EXPECT_NEAR(bar->value(), scroll->verticalNormalizedPosition(), 1e-4);
+    bar->SetValue(1);
+    EXPECT_NEAR(content->anchoredPosition().y, 0, 0.01);
+    EXPECT_NEAR(handle->anchorMax().y, 1, 1e-4);
+
     // Elastic: pulled past the top, it springs back once released.
     scroll->movementType = ScrollRect::MovementType::Elastic;
     scroll->SetVerticalNormalizedPosition(1);
