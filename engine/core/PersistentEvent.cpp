@@ -130,10 +130,10 @@ void ReadPersistentCalls(const Json& j, std::vector<PersistentCall>* calls, Load
         }
         // Objects resolve once the whole file is built.
         Json target = c["target"];
-        Json argSpec = argIsObject ? c["arg"] : Json();
+        Json argRef = argIsObject ? c["arg"] : Json();
         LoadContext* lc = &ctx;
         std::string where = ctx.Where(), objectPath = ctx.objectPath, field = ctx.field;
-        ctx.fixups.push_back([calls, i, target, argSpec, lc, where, objectPath, field] {
+        ctx.fixups.push_back([calls, i, target, argRef, lc, where, objectPath, field] {
             if (i >= calls->size()) return;
             PersistentCall& call = (*calls)[i];
             lc->objectPath = objectPath;  // so resolution errors name the call
@@ -141,7 +141,7 @@ void ReadPersistentCalls(const Json& j, std::vector<PersistentCall>* calls, Load
             GameObject* go = lc->ResolveObject(target);
             call.targetObject = go;
             call.target = lc->ResolveComponent(target, go, typeid(Component));
-            if (!argSpec.is_null()) call.arg.object = lc->ResolveObject(argSpec);
+            if (!argRef.is_null()) call.arg.object = lc->ResolveObject(argRef);
             std::string targetName;
             const MethodInfo* m = FindMethod(call, targetName);
             if (!m)
