@@ -39,6 +39,7 @@ std::vector<InputEvent> InputState::BeginFrame() {
     up.fill(false);
     anyKeyDown = false;
     for (int i = 0; i < 3; ++i) mouseDown[i] = mouseUp[i] = false;
+    mouseScrollDelta = {};
     for (KeyCode k : releaseNext_) {
         held[static_cast<size_t>(k)] = false;
         up[static_cast<size_t>(k)] = true;
@@ -129,6 +130,7 @@ std::vector<InputEvent> InputState::BeginFrame() {
                 if (e.type == InputEvent::KeyPress) releaseNext_.push_back(e.key);
                 break;
             }
+            case InputEvent::Scroll: mouseScrollDelta += e.scroll; break;
             default: app.push_back(e); break;
         }
         if (defer) break;
@@ -143,6 +145,7 @@ bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseButton[b]
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }
 bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseUp[b]; }
 Vector3 Input::mousePosition() { return S().mousePosition; }
+Vector2 Input::mouseScrollDelta() { return S().mouseScrollDelta; }
 int Input::touchCount() { return static_cast<int>(S().touches.size()); }
 Touch Input::GetTouch(int i) {
     auto& t = S().touches;

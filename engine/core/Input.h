@@ -53,11 +53,13 @@ struct Touch {
 
 // Raw events from a backend, applied at the start of a frame.
 struct InputEvent {
-    enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, KeyPress, Pause, Resume, FocusLost, FocusGained, Quit };
+    enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, KeyPress, Pause, Resume, FocusLost, FocusGained, Quit,
+                Scroll };
     Type type = PointerMove;
     Vector2 position;  // screen pixels, origin bottom-left
     KeyCode key = KeyCode::None;
     int button = 0;
+    Vector2 scroll;  // Scroll: wheel steps, y > 0 away from the user
 };
 
 class InputState {
@@ -70,6 +72,7 @@ public:
 
     bool mouseButton[3] = {}, mouseDown[3] = {}, mouseUp[3] = {};
     Vector2 mousePosition;
+    Vector2 mouseScrollDelta;  // wheel steps this frame
     std::vector<Touch> touches;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> held{}, down{}, up{};
     bool anyKeyDown = false;
@@ -88,6 +91,7 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
     static Vector3 mousePosition();
+    static Vector2 mouseScrollDelta();
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();

@@ -10,7 +10,8 @@
 // objects inside the copied tree are remapped into the copy). Fields are numbers, strings,
 // bools, enums by name, vectors, colours, records, arrays, references to resources (a path),
 // to templates (a path) and to objects or components in the same file ({"id": …} or
-// {"path": "A/B"}, with an optional "component" type name).
+// {"path": "A/B"}, with an optional "component" type name). `t.Method("Name", &T::Name)` makes a
+// method bindable to events in scene files (PersistentEvent.h).
 #include <array>
 #include <functional>
 #include <memory>
@@ -71,6 +72,60 @@ struct FieldInfo {
     std::function<void(const void* src, void* dst, CopyContext& ctx)> copy;
 };
 
+// Methods that scene files may bind to events (see PersistentEvent.h): void() or void(T) with
+// T an object, a string, an int, a float or a bool.
+enum class MethodArgKind { None, Object, String, Int, Float, Bool };
+struct MethodArg {
+    MethodArgKind kind = MethodArgKind::None;
+    Ref<GameObject> object;
+    std::string stringValue;
+    int intValue = 0;
+    float floatValue = 0;
+    bool boolValue = false;
+};
+struct MethodInfo {
+    std::string name;
+    MethodArgKind arg = MethodArgKind::None;
+    std::function<void(void* obj, const MethodArg& a)> invoke;
+};
+
+namespace detail {
+template <class A>
+constexpr MethodArgKind MethodArgKindOf() {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>) {
+        return MethodArgKind::Object;
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        return MethodArgKind::String;
+    } else if constexpr (std::is_same_v<D, bool>) {
+        return MethodArgKind::Bool;
+    } else if constexpr (std::is_same_v<D, int>) {
+        return MethodArgKind::Int;
+    } else {
+        static_assert(std::is_same_v<D, float>,
+                      "bindable methods take an object, a string, an int, a float or a bool");
+        return MethodArgKind::Float;
+    }
+}
+template <class A>
+std::decay_t<A> MethodArgValue(const MethodArg& a) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, GameObject*>) {
+        return a.object.get();
+    } else if constexpr (std::is_same_v<D, Ref<GameObject>>) {
+        return a.object;
+    } else if constexpr (std::is_same_v<D, std::string>) {
+        return a.stringValue;
+    } else if constexpr (std::is_same_v<D, bool>) {
+        return a.boolValue;
+    } else if constexpr (std::is_same_v<D, int>) {
+        return a.intValue;
+    } else {
+        return a.floatValue;
+    }
+}
+}  // namespace detail
+
 template <class T>
 struct EnumNames;  // specialise: static constexpr std::array<std::pair<T, std::string_view>, N> values{…};
 
@@ -117,6 +172,22 @@ public:
         fields.push_back(std::move(f));
         return *this;
     }
+    // A method that scene files may bind to events by name.
+    template <class C>
+    FieldTable& Method(std::string name, void (C::*m)()) {
+        static_assert(std::is_base_of_v<C, T>);
+        methods.push_back({std::move(name), MethodArgKind::None,
+                           [m](void* obj, const MethodArg&) { (static_cast<T*>(obj)->*m)(); }});
+        return *this;
+    }
+    template <class C, class A>
+    FieldTable& Method(std::string name, void (C::*m)(A)) {
+        static_assert(std::is_base_of_v<C, T>);
+        methods.push_back({std::move(name), detail::MethodArgKindOf<A>(), [m](void* obj, const MethodArg& a) {
+                               (static_cast<T*>(obj)->*m)(detail::MethodArgValue<A>(a));
+                           }});
+        return *this;
+    }
     // Takes over the fields of a registered base record or component type B.
     template <class B>
     FieldTable& Inherit(const std::vector<FieldInfo>& baseFields) {
@@ -136,18 +207,25 @@ public:
         return *this;
     }
     std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
 };
 
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;
-    std::vector<FieldInfo> fields;  // on the component pointer (Component*)
+    std::vector<FieldInfo> fields;    // on the component pointer (Component*)
+    std::vector<MethodInfo> methods;  // on the component pointer; a base type's come last
     std::type_index baseType = typeid(void);
     bool baseResolved = false;
     const FieldInfo* FindField(std::string_view n) const {
         for (auto& f : fields)
             if (f.name == n) return &f;
+        return nullptr;
+    }
+    const MethodInfo* FindMethod(std::string_view n) const {
+        for (auto& m : methods)
+            if (m.name == n) return &m;
         return nullptr;
     }
 };
@@ -194,6 +272,12 @@ bool RegisterComponent(std::string name, std::function<void(FieldTable<T>&)> des
                  ctx);
         };
         info.fields.push_back(std::move(cf));
+    }
+    for (MethodInfo& m : table.methods) {
+        auto invoke = m.invoke;
+        info.methods.push_back({m.name, m.arg, [invoke](void* c, const MethodArg& a) {
+                                    invoke(static_cast<T*>(static_cast<Component*>(c)), a);
+                                }});
     }
     TypeRegistry::Add(std::move(info));
     return true;

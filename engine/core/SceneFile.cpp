@@ -32,6 +32,7 @@ void ResolveBase(TypeInfo* t) {
     if (it == Reg().byType.end()) return;
     ResolveBase(it->second);
     t->fields.insert(t->fields.begin(), it->second->fields.begin(), it->second->fields.end());
+    t->methods.insert(t->methods.end(), it->second->methods.begin(), it->second->methods.end());
 }
 }  // namespace
 
