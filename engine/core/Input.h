@@ -55,6 +55,8 @@ struct Touch {
 struct InputEvent {
     enum Type { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, KeyPress, Pause, Resume, FocusLost, FocusGained, Quit,
                 Scroll };
+    InputEvent() = default;
+    InputEvent(Type t, Vector2 p = {}, KeyCode k = KeyCode::None, int b = 0) : type(t), position(p), key(k), button(b) {}
     Type type = PointerMove;
     Vector2 position;  // screen pixels, origin bottom-left
     KeyCode key = KeyCode::None;
