@@ -22,6 +22,8 @@ std::string Usage() {
            "  --lang LOCALE         device language, e.g. ru_RU (default: from the environment)\n"
            "  --offline             the network is unreachable\n"
            "  --record-audio FILE   keep what was heard as a 16-bit PCM WAV file\n"
+           "  --screenshots DIR     write a PNG at every change of scene into DIR\n"
+           "  --screenshot-every S  and one every S seconds as well\n"
            "  --help                this text\n";
 }
 
@@ -57,6 +59,17 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.inputFile)) return false;
         } else if (a == "--record-audio") {
             if (!value(o.recordAudio)) return false;
+        } else if (a == "--screenshots") {
+            if (!value(o.screenshots)) return false;
+        } else if (a == "--screenshot-every") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            double s = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end || !std::isfinite(s) || s <= 0) {
+                error = "--screenshot-every needs a positive number of seconds, not \"" + v + "\"";
+                return false;
+            }
+            o.screenshotEvery = s;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--seconds") {

@@ -22,6 +22,8 @@ struct Options {
     std::string lang;
     bool offline = false;
     std::string recordAudio;
+    std::string screenshots;
+    double screenshotEvery = 0;
 };
 
 // Parses argv; false with `error` for an unknown or bad option.

@@ -1,4 +1,5 @@
-// The game executable: a window, or headless with a fixed frame time.
+// The game executable: in a window, or headless with a fixed frame time and as fast as the
+// machine allows.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
+#include "engine/platform/Platform.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,8 +28,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dragonbook: %s\n", error.c_str());
         return 2;
     }
+
     engine::EngineOptions eo;
-    eo.headless = true;
+    eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
     if (!o.contentDir.empty()) eo.contentDir = o.contentDir;
     eo.platform = o.platform;
@@ -37,21 +40,45 @@ int main(int argc, char** argv) {
     eo.locale = o.lang;
     eo.offline = o.offline;
     engine::Engine e(eo);
+
+    bool window = false;
+    if (!o.headless) {
+        engine::WindowOptions w;
+        w.title = "Dragon Book";
+        w.width = o.width;
+        w.height = o.height;
+        window = engine::Platform::OpenWindow(w);
+        if (!window) {
+            engine::Debug::LogWarning("no window could be opened; running headless");
+            engine::Platform::UseHeadless(o.width, o.height);
+        }
+    }
     engine::Debug::Log("dragonbook " + e.app.version + " on " + engine::RuntimePlatformName(e.app.platform) +
-                       (eo.headless ? ", headless" : "") + "; data in " + eo.dataDir.string());
-    if (!o.recordAudio.empty() && (!engine::AudioMixer::Current() || !engine::AudioMixer::Current()->StartRecording(o.recordAudio))) {
+                       (window ? ", in a window" : ", headless") + "; data in " + eo.dataDir.string());
+
+    if (!o.recordAudio.empty() &&
+        (!engine::AudioMixer::Current() || !engine::AudioMixer::Current()->StartRecording(o.recordAudio))) {
         std::fprintf(stderr, "dragonbook: cannot record audio to %s\n", o.recordAudio.c_str());
         return 2;
     }
+    engine::ScreenshotRecorder shots;
+    if (!o.screenshots.empty() && !shots.Start(o.screenshots, o.screenshotEvery)) {
+        std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());
+        return 2;
+    }
     if (!e.Boot(o.scene)) return 2;
+
     engine::ScriptPlayer player(std::move(script));
-    const float dt = 1.0f / 60.0f;
+    const float headlessDt = 1.0f / 60.0f;
     // The run's clock is the simulated one (frames × dt); it goes on while the game is paused.
     while (!e.QuitRequested()) {
+        float dt = window ? engine::Platform::FrameDelta() : headlessDt;
         if (o.seconds && e.time.unscaledTime + 1e-9 >= *o.seconds) break;
         player.Feed(e.time.unscaledTime + dt, e.screen.height, e.input);
         e.Step(dt);
     }
     e.NotifyQuit();
+    if (!o.screenshots.empty())
+        engine::Debug::Log("screenshots: " + std::to_string(shots.files().size()) + " in " + o.screenshots);
     return 0;
 }

@@ -316,8 +316,9 @@ static const bool registered = [] {
         t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
     });
     RegisterComponent<Image, Graphic>("Image", [](FieldTable<Image>& t) {
+        // "type" names the component in a scene file, so the image type is "imageType".
         t.Field("sprite", &Image::sprite)
-            .Field("type", &Image::type)
+            .Field("imageType", &Image::type)
             .Field("preserveAspect", &Image::preserveAspect)
             .Field("fillCenter", &Image::fillCenter)
             .Field("fillMethod", &Image::fillMethod)

@@ -1,32 +1,113 @@
 #include "framework/ui/ServiceFade.h"
 
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "framework/core/Routines.h"
 #include "framework/core/Utils.h"
 
 namespace framework {
 
-// Interim: without the UI widgets every fade takes the no-template path.
+namespace {
+bool IsTransparent(engine::Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+}  // namespace
+
+// ---- the agent ----------------------------------------------------------------------
+
+void ServiceFade::OnAgentAwake() {
+    engine::GameObject* g = gameObject();
+    fade_group = g->GetComponent<engine::ui::CanvasGroup>();
+    if (!fade_group) fade_group = g->AddComponent<engine::ui::CanvasGroup>();
+    background = g->GetComponent<engine::ui::Graphic>();
+    if (background) default_color = background->color;
+    children.clear();
+    for (engine::Transform* c : g->transform()->children()) children.push_back(c->gameObject());
+    fade_group->alpha = 0;
+    g->SetActive(false);
+}
 
 engine::RoutineHandle ServiceFade::FadeScreen(float a, float d, std::function<void()> cb) {
     return FadeScreen(a, d, std::move(cb), engine::Color(0, 0, 0, 0));
 }
 
-engine::RoutineHandle ServiceFade::FadeScreen(float target_alpha, float, std::function<void()> callback, engine::Color) {
+engine::RoutineHandle ServiceFade::FadeScreen(float target_alpha, float duration, std::function<void()> callback,
+                                              engine::Color background_color) {
+    if (CheckUIAgent(prefab_path, true) && agent())
+        return agent()->FadeAction(target_alpha, duration, std::move(callback), background_color);
+    // No fade template: scene switches still work, without a cover.
     if (target_alpha > 0.99f) NotifyDark();
     else if (target_alpha < 0.1f) NotifyVisible();
     if (callback) callback();
     return {};
 }
 
-void ServiceFade::SetAlpha(float) {}
+engine::RoutineHandle ServiceFade::FadeAction(float target_alpha, float duration, std::function<void()> callback,
+                                              engine::Color background_color) {
+    FinishJob();
+    if (IsTransparent(background_color)) background_color = default_color;
+    if (background) background->color = background_color;
+    if (target_alpha > 0.9f) {
+        NotifyDark();
+        gameObject()->SetActive(true);
+    }
+    if (duration > 0 && fade_group) {
+        auto job = std::make_shared<FadeJob>(fade_group.get(), target_alpha, duration, std::move(callback));
+        *fadeJob_ = job;
+        job->Start();
+        return job->job;
+    }
+    if (fade_group) fade_group->alpha = engine::Mathf::Clamp01(target_alpha);
+    if (target_alpha < 0.01f) {
+        gameObject()->SetActive(false);
+        NotifyVisible();
+    }
+    if (callback) callback();
+    return {};
+}
+
+void ServiceFade::SetAlpha(float target_alpha) {
+    CheckUIAgent(prefab_path, true);
+    ServiceFade* a = agent();
+    if (!a) return;
+    FinishJob();
+    if (a->fade_group) a->fade_group->alpha = engine::Mathf::Clamp01(target_alpha);
+}
+
 engine::RoutineHandle ServiceFade::SceneTransition(bool open, std::function<void()> callback, float fade_time) {
     return FadeScreen(open ? 0.0f : 1.0f, fade_time, std::move(callback));
 }
-void ServiceFade::ShowLoadingUI() {}
-void ServiceFade::HideLoadingUI() {}
-void ServiceFade::FinishJob() {}
-float ServiceFade::CurrentAlpha() { return 0; }
-bool ServiceFade::IsFadeActive() { return false; }
-void ServiceFade::OnAgentAwake() {}
+
+void ServiceFade::ShowLoadingUI() {
+    if (ServiceFade* a = agent())
+        for (auto& c : a->children)
+            if (c) c->SetActive(true);
+}
+
+void ServiceFade::HideLoadingUI() {
+    if (ServiceFade* a = agent())
+        for (auto& c : a->children)
+            if (c) c->SetActive(false);
+}
+
+float ServiceFade::CurrentAlpha() {
+    ServiceFade* a = agent();
+    return a && a->fade_group ? a->fade_group->alpha : 0.0f;
+}
+
+bool ServiceFade::IsFadeActive() {
+    ServiceFade* a = agent();
+    return a && a->gameObject()->activeSelf();
+}
+
+void ServiceFade::FinishJob() {
+    std::shared_ptr<FadeJob> job = *fadeJob_;
+    if (!job) return;
+    engine::Debug::LogWarning("ServieFade ► The current dimming operation is interrupted to start a new one.");
+    *fadeJob_ = nullptr;
+    job->Finish();
+}
+
+// ---- receivers ----------------------------------------------------------------------
 
 void ServiceFade::AddReceiver(IFadeCallbackReceiver* receiver) {
     if (!receiver) return;
@@ -62,6 +143,63 @@ void ServiceFade::NotifyVisible() {
             r->OnScreenBecameFullyVisible();
         } catch (const std::exception& e) {
             Utils::LogException(e, "ServiceFade");
+        }
+    }
+}
+
+// ---- the fade job -------------------------------------------------------------------
+
+ServiceFade::FadeJob::FadeJob(engine::ui::CanvasGroup* group, float target_alpha, float duration,
+                              std::function<void()> cb)
+    : alpha(engine::Mathf::Clamp01(target_alpha)), target(group), callback(std::move(cb)) {
+    multiplier = duration == 0 ? 0.0f : std::fabs(alpha - (group ? group->alpha : 0.0f)) / duration;
+}
+
+void ServiceFade::FadeJob::Start() {
+    job = CoroutineHandler::Start(Run(shared_from_this()), false);
+    if (!job.IsRunning()) job = {};
+}
+
+engine::Routine ServiceFade::FadeJob::Run(std::shared_ptr<FadeJob> self) {
+    while (self->multiplier > 0 && self->target && self->target->alpha != self->alpha) {
+        self->target->alpha = engine::Mathf::MoveTowards(self->target->alpha, self->alpha,
+                                                         engine::Time::unscaledDeltaTime() * self->multiplier);
+        co_yield nullptr;
+    }
+    self->End();
+}
+
+void ServiceFade::FadeJob::End() {
+    if (fadeJob_->get() == this) *fadeJob_ = nullptr;
+    job = {};
+    if (alpha < 0.01f)
+        if (ServiceFade* a = agent()) {
+            a->gameObject()->SetActive(false);
+            NotifyVisible();
+        }
+    // The fade's state is settled before the callback, so a throwing callback leaves it whole.
+    auto cb = std::move(callback);
+    callback = nullptr;
+    if (cb) {
+        try {
+            cb();
+        } catch (const std::exception& e) {
+            Utils::LogException(e, "Service Fade Callback");
+        }
+    }
+}
+
+void ServiceFade::FadeJob::Finish() {
+    multiplier = 0;
+    CoroutineHandler::Stop(job);
+    job = {};
+    auto cb = std::move(callback);
+    callback = nullptr;
+    if (cb) {
+        try {
+            cb();
+        } catch (const std::exception& e) {
+            Utils::LogException(e, "Service Fade Callback");
         }
     }
 }

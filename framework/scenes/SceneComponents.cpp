@@ -1,0 +1,118 @@
+#include "framework/scenes/SceneComponents.h"
+
+#include <cstdio>
+
+#include "engine/core/Reflection.h"
+#include "engine/ui/Ui.h"
+#include "framework/core/KeyListener.h"
+#include "framework/services/Analytics.h"
+
+namespace engine {
+template <>
+struct EnumNames<framework::Scenes> {
+    static constexpr std::array<std::pair<framework::Scenes, std::string_view>, 25> values{{
+        {framework::Scenes::InitScene, "InitScene"}, {framework::Scenes::Zuno_Splash, "Zuno_Splash"},
+        {framework::Scenes::Push, "Push"},           {framework::Scenes::MainMenu, "MainMenu"},
+        {framework::Scenes::Sample, "Sample"},       {framework::Scenes::Map, "Map"},
+        {framework::Scenes::Scene1, "Scene1"},       {framework::Scenes::Scene2, "Scene2"},
+        {framework::Scenes::Scene3, "Scene3"},       {framework::Scenes::Scene4, "Scene4"},
+        {framework::Scenes::Scene5, "Scene5"},       {framework::Scenes::Scene6, "Scene6"},
+        {framework::Scenes::Scene7, "Scene7"},       {framework::Scenes::Scene8, "Scene8"},
+        {framework::Scenes::Scene9, "Scene9"},       {framework::Scenes::Scene10, "Scene10"},
+        {framework::Scenes::Scene11, "Scene11"},     {framework::Scenes::Scene12, "Scene12"},
+        {framework::Scenes::Scene13, "Scene13"},     {framework::Scenes::Scene14, "Scene14"},
+        {framework::Scenes::Scene15, "Scene15"},     {framework::Scenes::Scene16, "Scene16"},
+        {framework::Scenes::RateMeScene, "RateMeScene"}, {framework::Scenes::None, "None"},
+        {framework::Scenes::HomeADSBox, "HomeADSBox"},
+    }};
+};
+}  // namespace engine
+
+namespace framework {
+
+void GoToSceneButton::Click(engine::ui::PointerEventData&) {
+    if (resetGameMode) AnalyticsManager::SetGameMode(0);
+    if (!safeTarget.empty()) SceneLoaderBase::SwitchToScene(safeTarget, -1);
+    else SceneLoaderBase::SwitchToScene(SceneName(target), -1);
+}
+
+void SwitchBackToScene::OnEnable() {
+    KeyListener::AddKey(engine::KeyCode::Escape);
+    KeyListener::OnKeyPressed() += SafeEvent<engine::KeyCode>::Handler::Bind(this, &SwitchBackToScene::ProcessKey);
+}
+
+void SwitchBackToScene::OnDisable() {
+    KeyListener::OnKeyPressed() -= SafeEvent<engine::KeyCode>::Handler::Bind(this, &SwitchBackToScene::ProcessKey);
+}
+
+void SwitchBackToScene::ProcessKey(engine::KeyCode key) {
+    if (key == engine::KeyCode::Escape) Action();
+}
+
+void SwitchBackToScene::Action() {
+    if (!sceneName.empty()) SceneLoaderBase::SwitchToScene(sceneName, -1);
+    else SceneLoaderBase::SwitchToScene(SceneName(target_scene), -1);
+}
+
+void LoadingIndicator::Awake() { indicator = GetComponent<engine::ui::Image>(); }
+void LoadingIndicator::OnEnable() {
+    UpdateIndicator(0);
+    engine::Ref<LoadingIndicator> self = this;
+    listener_ = SceneLoaderBase::AddLoadProgressListener([self](float p) {
+        if (self) self->UpdateIndicator(p);
+    });
+}
+void LoadingIndicator::OnDisable() { SceneLoaderBase::RemoveLoadProgressListener(listener_); }
+void LoadingIndicator::UpdateIndicator(float progress) {
+    if (indicator) indicator->fillAmount = progress;
+}
+
+void LoadingPercent::Awake() { percent_field = GetComponent<engine::ui::Text>(); }
+void LoadingPercent::OnEnable() {
+    if (percent_field) percent_field->text.clear();
+    engine::Ref<LoadingPercent> self = this;
+    listener_ = SceneLoaderBase::AddLoadProgressListener([self](float p) {
+        if (self) self->UpdatePercent(p);
+    });
+}
+void LoadingPercent::OnDisable() { SceneLoaderBase::RemoveLoadProgressListener(listener_); }
+
+std::string LoadingPercent::FormatPercent(float percent) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f %%", static_cast<double>(percent) * 100.0);
+    return buf;
+}
+
+void LoadingPercent::UpdatePercent(float percent) {
+    if (percent_field) percent_field->text = FormatPercent(percent);
+}
+
+void LoadingProgressRect::Awake() { rect = gameObject()->rectTransform(); }
+void LoadingProgressRect::OnEnable() {
+    OnLoadProgressChange(0);
+    engine::Ref<LoadingProgressRect> self = this;
+    listener_ = SceneLoaderBase::AddLoadProgressListener([self](float p) {
+        if (self) self->OnLoadProgressChange(p);
+    });
+}
+void LoadingProgressRect::OnDisable() { SceneLoaderBase::RemoveLoadProgressListener(listener_); }
+void LoadingProgressRect::OnLoadProgressChange(float percent) {
+    if (rect) rect->SetAnchorMax({percent, 1});
+}
+
+static const bool registered = [] {
+    engine::RegisterComponent<GoToSceneButton>("GoToSceneButton", [](auto& t) {
+        t.Field("safeTarget", &GoToSceneButton::safeTarget)
+            .Field("resetGameMode", &GoToSceneButton::resetGameMode)
+            .Field("target", &GoToSceneButton::target);
+    });
+    engine::RegisterComponent<SwitchBackToScene>("SwitchBackToScene", [](auto& t) {
+        t.Field("sceneName", &SwitchBackToScene::sceneName).Field("target_scene", &SwitchBackToScene::target_scene);
+    });
+    engine::RegisterComponent<LoadingIndicator>("LoadingIndicator");
+    engine::RegisterComponent<LoadingPercent>("LoadingPercent");
+    engine::RegisterComponent<LoadingProgressRect>("LoadingProgressRect");
+    return true;
+}();
+
+}  // namespace framework
