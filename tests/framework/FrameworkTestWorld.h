@@ -10,6 +10,8 @@ inline WorldOptions FrameworkWorld(engine::RuntimePlatform platform = engine::Ru
     o.contentDir = FixturesDir() / "framework";
     o.modules = true;
     o.platform = platform;
+    o.width = 320;
+    o.height = 180;
     return o;
 }
 

@@ -55,6 +55,8 @@ TestWorld::TestWorld(WorldOptions o) {
     eo.loadModules = o.modules;
     eo.platform = o.platform;
     eo.locale = o.locale;
+    eo.width = o.width;
+    eo.height = o.height;
     engine::Debug::SetEchoLevel(engine::LogType::Warning);
     engine_ = std::make_unique<engine::Engine>(eo);
 }

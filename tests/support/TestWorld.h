@@ -42,6 +42,8 @@ struct WorldOptions {
     engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer;
     std::filesystem::path dataDir;  // empty: a fresh temporary one
     std::string locale = "en_US.UTF-8";
+    // The screen in pixels; logic tests use a small one so drawn frames stay cheap.
+    int width = 1280, height = 720;
 };
 
 class TestWorld {
