@@ -239,7 +239,9 @@ Static<std::string> g_testAuthority;
 
 }  // namespace
 
-void WebRequest::TrustTestAuthority(const std::string& pemFile) { *g_testAuthority = pemFile; }
+void WebRequest::TrustTestAuthority(const std::string& pemFile) {
+    *g_testAuthority = pemFile;
+}
 
 const char* WebRequestResultName(WebRequestResult r) {
     switch (r) {

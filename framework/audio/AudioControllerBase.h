@@ -3,6 +3,7 @@
 // the master volume and pause of the engine's output, play-request factories, and the rules
 // around scene switches (non-music sounds stop when the screen is covered; new sounds are
 // refused until the next scene has loaded far enough). Started on first use.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ public:
     static AudioHandler Play(const std::vector<std::string>& sound);
     static AudioHandler PlayRandom(const std::vector<std::string>& sound);
     static AudioHandler PlayRandom(const std::vector<AudioClipPtr>& clip);
+    // `Play({"a", "b"})`: a braced list of names (two names would otherwise also read as an
+    // iterator pair).
+    static AudioHandler Play(std::initializer_list<std::string> sound) {
+        return Play(std::vector<std::string>(sound));
+    }
+    static AudioHandler PlayRandom(std::initializer_list<std::string> sound) {
+        return PlayRandom(std::vector<std::string>(sound));
+    }
     static PlayingSound PlayMusic(const std::string& name, float volume, bool loop);
     static PlayingSound PlayMusic(AudioClipPtr clip, float volume, bool loop);
     static PlayingSound PlayVoice(const std::string& snd_name, float volume_override, bool loop);
