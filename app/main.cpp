@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
+#include "sdk/plugins/VibrationPlugin.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
+    // The phone build carries the native vibration plugin; other platforms have no such class.
+    if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
     engine::Engine e(eo);
     engine::Debug::Log("dragonbook " + e.app.version + " on " + engine::RuntimePlatformName(e.app.platform) +
                        (eo.headless ? ", headless" : "") + "; data in " + eo.dataDir.string());

@@ -156,6 +156,8 @@ std::vector<PlayingSound> AudioStreamContainer::GetAllPlaying() {
 }
 
 std::shared_ptr<AudioStream> AudioStreamContainer::GetEmpty() {
+    // Idle streams whose source was destroyed can never play again.
+    std::erase_if(elements, [](const std::shared_ptr<AudioStream>& s) { return !s->playing && !s->src; });
     for (auto& s : elements)
         if (!s->playing && s->OnPooledSource()) return s;
     AudioControllerBase::LogMessage("Creating new stream on group " + stream_type_name, false);

@@ -46,9 +46,11 @@ TEST(AudioGroups, ChoicesSavedWithoutAQuitSurviveARestart) {
         Group(StreamGroup::FX)->SetVolume(0.4f, true);
         AudioController::MuteStreams(StreamGroup::MUSIC, true, true);
         Group(StreamGroup::VOICE)->SetVolume(0.7f, false);  // for this run only
+        w.Frames(1);
+        // Later the child switches all sound off, and the game is killed (no quit follows).
         AudioControllerBase::Mute(true, true);
         EXPECT_TRUE(AdsInterop::muteSounds());
-        w.Frames(2);  // the coalesced save; then the game is killed (no quit notification)
+        w.Frames(1);
     }
     TestWorld w(options);
     EXPECT_EQ(AudioControllerBase::GetVolume(), 0.0f);

@@ -63,6 +63,9 @@ TEST(AudioRequests, NamesWithPauseEntriesPlayAsOneTimedSequence) {
     EXPECT_EQ(PlayingClip(late), "A");
     AudioHandler skipping = AudioControllerBase::Play({"A", "||0.3", "Missing", "B"});
     EXPECT_EQ(*skipping.intervals, (std::vector<float>{0, 0.3f}));
+    // Pauses that are no finite number are ignored: they would hold the sequence for ever.
+    AudioHandler odd = AudioControllerBase::Play({"A", "||nan", "||inf", "||x", "|| 0.25 ", "B"});
+    EXPECT_EQ(*odd.intervals, (std::vector<float>{0, 0.25f}));
     EXPECT_TRUE(w.log.Contains("LocalizationManager: Sound [Missing] not found!"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "framework/audio/AudioControllerBase.h"
 #include "tests/framework/SoundTestWorld.h"
@@ -12,6 +13,13 @@ using testing_support::TestWorld;
 using testing_support::Tone;
 
 namespace {
+struct Waiter : engine::Component {
+    bool done = false;
+    engine::Routine WaitFor(PlayingSound sound) {
+        co_yield sound;
+        done = true;
+    }
+};
 AudioHandler PlayClip(const std::shared_ptr<engine::AudioClip>& clip) {
     return AudioControllerBase::Play({clip});
 }
@@ -34,8 +42,12 @@ TEST(AudioStreams, ASoundThatEndsRunsItsStopThenItsCompletionAndItsHandleDetache
     ASSERT_TRUE(ding.IsBound());
     EXPECT_TRUE(ding.IsPlaying());
     EXPECT_NEAR(ding.Length(), 0.5f, 1e-4);
+    auto* waiter = engine::GameObject::Create("Waiter")->AddComponent<Waiter>();
+    waiter->StartCoroutine(waiter->WaitFor(ding));
     ASSERT_TRUE(w.RunUntil([&] { return !order.empty(); }, 2));
     EXPECT_EQ(order, (std::vector<std::string>{"stop", "complete"}));
+    w.Frames(1);
+    EXPECT_TRUE(waiter->done);  // a routine waiting on the sound goes on once it has ended
     EXPECT_NEAR(ended - started, 0.5, 0.05);
 
     EXPECT_FALSE(ding.IsPlaying());

@@ -107,6 +107,7 @@ TEST(LocalizationText, TablesLoadFromTheResourceFolderAndFallBackToTheMainLangua
         const char* play;
         Language table;
         const char* logged;
+        bool local = false;
     };
     const Case cases[] = {
         {"LanguageText/Text", TextFormat::JsonSingleRoot, "en_US.UTF-8", "Play", L::English, ""},
@@ -119,12 +120,20 @@ TEST(LocalizationText, TablesLoadFromTheResourceFolderAndFallBackToTheMainLangua
         {"LanguageText/Text", TextFormat::none, "en_US.UTF-8", "####", L::None, ""},
         {"LanguageText/Text", TextFormat::Obsolete, "en_US.UTF-8", "####", L::None,
          "LoadableLangText: are not supported text format Obsolete"},
+        // A language stored locally reads the last two parts of a web root from the resource folder.
+        {"https://example.org/LanguageText/Text", TextFormat::JsonSingleRoot, "en_US.UTF-8", "Play",
+         L::English, "", true},
     };
     for (const Case& c : cases) {
         auto o = SoundWorld();
         o.locale = c.locale;
         TestWorld w(o);
         UseTables(c.prefix, c.format);
+        if (c.local) {
+            ZunoSettingsData d = ZunoSettings::settings();
+            d.localized_local_storage = {L::English};
+            ZunoSettings::Override(d);
+        }
         InitLocalization::Init();
         EXPECT_EQ(LocalizationManager::GetString("play"), c.play) << c.prefix << " " << c.locale;
         EXPECT_EQ(LocalizationManager::loaded_text_lang(), c.table) << c.prefix << " " << c.locale;
