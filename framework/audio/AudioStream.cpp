@@ -68,6 +68,11 @@ struct PlayingSound::State {
     std::weak_ptr<AudioStream> stream;
     bool allowWarnings = false;
     AudioCallback detach;
+    // The last copy gone: its hook leaves the stream, so handles made while polling a long
+    // sound do not pile up there.
+    ~State() {
+        if (auto s = stream.lock()) s->OnStop -= detach;
+    }
 };
 
 PlayingSound::PlayingSound(const std::shared_ptr<AudioStream>& s) : state_(std::make_shared<State>()) {

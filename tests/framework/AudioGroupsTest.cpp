@@ -170,6 +170,9 @@ TEST(AudioGroups, MusicIsSoloAndTheSameMusicJoinsTheOneAlreadyPlaying) {
     EXPECT_EQ(music->GetAllPlaying().size(), 1u);
     EXPECT_GT(theme.Time(), 0.1f);  // it goes on from where it was
     EXPECT_FLOAT_EQ(theme.Volume(), 0.5f);
+    for (int i = 0; i < 100; ++i)
+        music->GetAllPlaying();  // polling leaves nothing behind
+    EXPECT_LE(theme.stream()->OnStop.Count(), 3);
 
     auto night = AudioControllerBase::PlayMusic("Night", 1, true);
     EXPECT_FALSE(theme.IsBound());
