@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "sdk/plugins/VibrationPlugin.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -39,6 +40,8 @@ int main(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
+    // The phone build carries the native vibration plugin; other platforms have no such class.
+    if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
     engine::Engine e(eo);
 
     bool window = false;

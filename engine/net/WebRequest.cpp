@@ -25,6 +25,8 @@ struct WebRequest::Job {
     long timeoutMs = 0;
     long maxRedirects = 0;
     size_t maxBody = 0;
+    bool httpsOnly = false;
+    std::string caFile;
 
     std::string body;
     std::string statusLine;
@@ -137,8 +139,10 @@ private:
             job->headerList = curl_slist_append(job->headerList, h.c_str());
         curl_easy_setopt(e, CURLOPT_URL, job->url.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        const char* protocols = job->httpsOnly ? "https" : "http,https";
+        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        if (!job->caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job->caFile.c_str());
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job->maxRedirects > 0 ? 1L : 0L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, job->maxRedirects);
         curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -230,8 +234,14 @@ private:
 
 // Requests of the current world, polled once a frame.
 Static<std::vector<std::weak_ptr<WebRequest>>> g_inFlight;
+// The certificate authority a test trusts (empty: the system's).
+Static<std::string> g_testAuthority;
 
 }  // namespace
+
+void WebRequest::TrustTestAuthority(const std::string& pemFile) {
+    *g_testAuthority = pemFile;
+}
 
 const char* WebRequestResultName(WebRequestResult r) {
     switch (r) {
@@ -300,6 +310,10 @@ AsyncOperationPtr WebRequest::SendWebRequest() {
         earlyError_ = "Malformed address (only http and https are requested): " + url_.substr(0, 200);
         return self;
     }
+    if (httpsOnly && !IsHttpsUrl(url_)) {
+        earlyError_ = "Only https is requested: " + url_.substr(0, 200);
+        return self;
+    }
     job_ = std::make_shared<Job>();
     job_->url = url_;
     for (auto& [n, v] : requestHeaders_)
@@ -307,6 +321,8 @@ AsyncOperationPtr WebRequest::SendWebRequest() {
     job_->timeoutMs = timeout > 0 ? static_cast<long>(timeout * 1000.0f) : 0L;
     job_->maxRedirects = std::max(redirectLimit, 0);
     job_->maxBody = maxBodyBytes;
+    job_->httpsOnly = httpsOnly;
+    job_->caFile = *g_testAuthority;
     NetworkThread::Get().Submit(job_);
     return self;
 }

@@ -44,6 +44,7 @@ public:
     float timeout = 30.0f;            // seconds for the whole exchange (0: no limit)
     int redirectLimit = 8;            // redirects followed before giving up
     size_t maxBodyBytes = 16u << 20;  // larger answers are refused
+    bool httpsOnly = false;           // plain http refused, redirects included
     void SetRequestHeader(const std::string& name, const std::string& value);
 
     // Starts the transfer; the returned operation (this request) completes on the main thread.
@@ -56,6 +57,11 @@ public:
     void Abort();
     // Aborts if still running and frees the answer.
     void Dispose();
+
+    // Tests only: the requests of the current world trust this certificate authority (a PEM
+    // file, such as a self-signed loopback certificate) in place of the system's; "" undoes it.
+    // The game never calls it.
+    static void TrustTestAuthority(const std::string& pemFile);
 
     const std::string& url() const { return url_; }
     WebRequestResult result() const { return result_; }
