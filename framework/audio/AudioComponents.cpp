@@ -44,6 +44,7 @@ void ButtonClickSound::Play() {
 }
 
 void AudioToggle::Awake() {
+    ToggleButton::Awake();
     bool vibroElsewhere =
         ToggleType == Toggles::Vibro && !Vibration::IsAllowPlatform(Utils::GetTargetPlatform());
     if (ToggleType == Toggles::MusicDeprecated || vibroElsewhere) gameObject()->SetActive(false);
@@ -69,6 +70,8 @@ void AudioToggle::OnEnable() {
         default:
             break;
     }
+    // Shown while inactive: the change it causes is not acted on.
+    isOn = on;
     SetToggle(on);
     active = true;
 }

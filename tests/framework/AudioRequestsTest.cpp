@@ -173,7 +173,8 @@ TEST(AudioRequests, ButtonClickPlaysTheClickThroughThePauseAndVibratesOnThePhone
     ASSERT_TRUE(w->Boot("Map"));
     AudioControllerBase::Pause(true);
     auto* button = engine::GameObject::Create("PlayButton")->AddComponent<ButtonClickSound>();
-    button->OnPointerClick();
+    engine::ui::PointerEventData tap;
+    button->OnPointerClick(tap);
     EXPECT_TRUE(AudioControllerBase::IsSoundPlaying("Button - Click", false));
     auto click = AudioController::GetGroup(StreamGroup::FX)->GetPlaying("Button - Click");
     EXPECT_TRUE(click.IgnoreListenerPause());
