@@ -2,6 +2,8 @@
 // release build).
 #include <benchmark/benchmark.h>
 
+#include "engine/ui/SampleCanvas.h"
+
 #include <random>
 
 #include "engine/core/Engine.h"
@@ -50,11 +52,9 @@ void BuildScene(int sprites) {
     }
 }
 
-// The interface over the scene: the UI adds its 50 widgets here (canvas, images, texts,
-// buttons) so the same frame measures world and interface together.
-void BuildInterface(int widgets) {
-    (void)widgets;
-}
+// The interface over the scene (canvas, images, texts, buttons, toggles), so the same frame
+// measures world and interface together.
+void BuildInterface(int widgets) { engine::ui::BuildSampleCanvas(widgets); }
 
 void BM_RenderSoftwareFrame(benchmark::State& state) {
     engine::EngineOptions o;

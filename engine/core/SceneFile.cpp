@@ -506,9 +506,11 @@ public:
         try {
             std::ifstream in(file, std::ios::binary);
             if (!in) throw SceneFileError(ctx.file + ": cannot open " + file.string());
+            // Reading the whole file first is much faster than parsing from the stream.
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             Json j;
             try {
-                j = Json::parse(in);
+                j = Json::parse(text);
             } catch (const Json::parse_error& e) {
                 throw SceneFileError(ctx.file + ": not valid JSON: " + e.what());
             }

@@ -99,7 +99,10 @@ void AnalyticsManager::OnActiveSceneChanged(engine::Scene, engine::Scene next) {
     State& s = S();
     std::string name = next.name();
     if (name == "None") return;
-    if (s.gameMode > 0) name += "_" + std::to_string(s.gameMode);
+    if (s.gameMode > 0) {
+        name += '_';
+        name += std::to_string(s.gameMode);
+    }
     auto handlers = s.screenHandlers;
     for (auto& h : handlers) {
         try {
