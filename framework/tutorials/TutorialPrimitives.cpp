@@ -180,16 +180,12 @@ void DragNDrop::CreateTweens() {
     auto runStart = Runner(&TutorialPrimitiveBase::onStartCallbacks);
     auto runUpdate = Runner(&TutorialPrimitiveBase::onUpdateCallbacks);
     auto runWaypoint = Runner(&TutorialPrimitiveBase::onWaypointChangeCallbacks);
-    const Vector3 first = wayPoints.front();
     const float press = *FingerUtils::TAP_DOWN_ANIM_LENGTH;
 
-    // Press: every run presses on the first way point (after a loop the finger is still at the end).
+    // Press. Each run of the sequence starts from its start state, the finger on the first point.
     auto pressTween = Tween::Float(0.0f, 1.0f, press, [](float) {});
     pressTween->SetTarget(f);
-    pressTween->OnStart([weak, first, runStart] {
-        if (auto self = weak.lock()) static_cast<DragNDrop*>(self.get())->PlaceFinger(first);
-        runStart();
-    });
+    pressTween->OnStart(runStart);
     pressTween->OnUpdate(runUpdate);
 
     // Glide, holding down. The start callbacks ran at the press already.

@@ -146,31 +146,42 @@ TEST(TutorialFinger, ThePoolGivesEveryLiveHintItsOwnFingerAndLendsFreedOnesAgain
 TEST(TutorialFinger, AFingerDestroyedMidHintTakesItsTweensAlongAndTheNextPlayTakesAFreshOne) {
     TestWorld w(HintWorld());
     FingerManager::Init();
-    int updates = 0, steps = 0, completions = 0;
-    auto drag = std::make_shared<DragNDrop>(Vector3{-2, 0, 0}, Vector3{2, 0, 0}, 1.0f)->SetLoops(-1);
-    drag->OnStepComplete([&] { ++steps; });
-    auto hint = std::make_shared<FingerTutorial>(
-        std::vector<FingerTutorial::PrimitivePtr>{drag, std::make_shared<Tap>(Vector3{}, false)});
-    hint->SetLoops(1000)->OnUpdate([&] { ++updates; })->OnComplete([&] { ++completions; })->Play();
-    Seconds(w, 0.6f);  // gliding
-    Finger* old = hint->finger;
-    engine::Destroy(old->gameObject());  // its scene goes, say
-    w.Frames(1);
-    const int updatesThen = updates;
-    Seconds(w, 3);
-    EXPECT_EQ(updates, updatesThen);
-    EXPECT_EQ(steps, 0);
-    EXPECT_EQ(completions, 0);
-    EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
-    EXPECT_FALSE(hint->IsPlaying());
-    hint->Hide();  // nothing to hide, nothing to watch
-    hint->Stop();  // harmless
+    enum class When { Gliding, Tapping, Hidden };
+    for (When when : {When::Gliding, When::Tapping, When::Hidden}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        int updates = 0, steps = 0, completions = 0;
+        auto drag = std::make_shared<DragNDrop>(Vector3{-2, 0, 0}, Vector3{2, 0, 0}, 1.0f)->SetLoops(1);
+        auto tap = std::make_shared<Tap>(Vector3{}, false)->SetLoops(-1);
+        for (FingerTutorial::PrimitivePtr p :
+             {FingerTutorial::PrimitivePtr(drag), FingerTutorial::PrimitivePtr(tap)})
+            p->onStepCompleteCallbacks.push_back([&] { ++steps; });
+        auto hint = std::make_shared<FingerTutorial>(std::vector<FingerTutorial::PrimitivePtr>{drag, tap});
+        hint->SetLoops(1000)->OnUpdate([&] { ++updates; })->OnComplete([&] { ++completions; })->Play();
+        Seconds(w, when == When::Gliding ? 0.6f : 2.0f);
+        if (when == When::Tapping) {
+            ASSERT_EQ(hint->activePrimitive, tap);
+        }
+        if (when == When::Hidden) hint->Hide();
+        steps = 0;
+        engine::Destroy(hint->finger->gameObject());  // its scene goes, say
+        w.Frames(1);
+        const int updatesThen = updates;
+        Seconds(w, 3);
+        EXPECT_EQ(updates, updatesThen);
+        EXPECT_EQ(steps, 0);
+        EXPECT_EQ(completions, 0);
+        EXPECT_EQ(Tweens::TotalActiveTweens(), 0);
+        EXPECT_FALSE(hint->IsPlaying());
+        hint->Hide();  // nothing to hide, nothing to watch
+        hint->Stop();  // harmless
 
-    hint->Play();
-    ASSERT_TRUE(hint->finger);
-    EXPECT_TRUE(hint->IsPlaying());
-    Seconds(w, 0.5f);
-    EXPECT_GT(updates, updatesThen);
+        hint->Play();
+        ASSERT_TRUE(hint->finger);
+        EXPECT_TRUE(hint->IsPlaying());
+        Seconds(w, 0.5f);
+        EXPECT_GT(updates, updatesThen);
+        hint->Stop();
+    }
 }
 
 TEST(TutorialFinger, KillingADragWithCompletionNeverMovesTheChainOn) {
