@@ -143,7 +143,6 @@ DragNDrop::DragNDrop(std::vector<Vector3> points, float duration, PathType type,
 
 void DragNDrop::Setup(float d) {
     duration = d;
-    drag = engine::tween::Sequence::Create();
     // The list runs only through this primitive, so `this` is alive whenever it does.
     onStartCallbacks.push_back([this] {
         if (Finger* f = LiveFinger())

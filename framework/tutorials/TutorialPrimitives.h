@@ -205,7 +205,7 @@ public:
     std::vector<engine::Vector3> wayPoints;
     PathType type = PathType::CatmullRom;
     PathMode mode = PathMode::Full3D;
-    engine::tween::SequencePtr drag;  // the current run
+    engine::tween::SequencePtr drag;  // the current run (none before the first)
 
     DragNDrop(engine::Vector3 start, engine::Vector3 end, float duration);
     DragNDrop(const engine::Transform* from, const engine::Transform* to, float duration, PathType type,
