@@ -186,7 +186,7 @@ def speak(text, voice, common, tmp, out):
          "silence", "1", "0.01", thr, "reverse", "silence", "1", "0.01", thr, "reverse",
          *[str(e) for e in voice.get("effects", [])],
          "fade", "q", str(common["fade_in"]), "reverse", "fade", "q", str(common["fade_out"]), "reverse",
-         "gain", "-n", str(common["peak_db"])], what)
+         "gain", "-n", str(voice.get("peak_db", common["peak_db"]))], what)
 
 
 def sound_jobs(src, versions):
@@ -304,6 +304,9 @@ class Plan:
         started = time.monotonic()
         if todo:
             os.makedirs(self.cache, exist_ok=True)
+            for old in os.listdir(self.cache):  # left by a build that was killed
+                if old.startswith("scratch-"):
+                    shutil.rmtree(os.path.join(self.cache, old), ignore_errors=True)
             scratch = tempfile.mkdtemp(prefix="scratch-", dir=self.cache)
             try:
                 with ThreadPoolExecutor(max_workers=workers) as pool:
