@@ -279,7 +279,12 @@ class Plan:
     def __init__(self, src, dst, cache):
         self.src, self.dst, self.cache = src, dst, cache
         self.versions = tool_versions()
-        self.jobs = voice_jobs(src, self.versions) + sound_jobs(src, self.versions)
+        self.jobs = []
+        for plan, what in ((voice_jobs, "VoiceScript/voices.json"), (sound_jobs, "SoundScript/sounds.json")):
+            try:
+                self.jobs += plan(src, self.versions)
+            except (KeyError, TypeError, AttributeError, ValueError) as e:
+                raise BuildError(f"{what} lacks a field or has one of the wrong kind ({type(e).__name__}: {e})")
         self.folders = sorted({os.path.dirname(j.rel) for j in self.jobs})
         # The runtime files this build writes besides the mirror (the mirror leaves them alone).
         self.owned = {os.path.normpath(os.path.join(dst, j.rel)) for j in self.jobs}
