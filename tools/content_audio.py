@@ -190,11 +190,11 @@ def speak(text, voice, common, tmp, out):
 
 
 def sound_jobs(src, versions):
-    spec = read_json(os.path.join(src, "SoundScript", "sounds.json"), "the sound list")
-    rate = spec["sample_rate"]
+    sound_list = read_json(os.path.join(src, "SoundScript", "sounds.json"), "the sound list")
+    rate = sound_list["sample_rate"]
     kit = content_sounds.Kit(rate)
     jobs, problems = [], []
-    for name, s in spec.get("sounds", {}).items():
+    for name, s in sound_list.get("sounds", {}).items():
         folder = s.get("folder")
         if not folder or not re.fullmatch(r"[A-Za-z0-9_]+", folder):
             problems.append(f"SoundScript/sounds.json: '{name}' needs a folder below Sounds/")
