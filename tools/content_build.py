@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Content build: mirrors content/ (Resources, Scenes) into the build's content folder.
+"""Content build: mirrors content/ (Resources, Scenes, the voice and sound scripts) into the
+build's content folder and makes the generated audio there (content_audio.py): the voice
+lines of every shipped language, the effect sounds and the music.
 
-Only files that changed are copied; files that disappeared from the source are removed, so
-the runtime folder is always what content/ describes.
+Only files that changed are copied or made; files that disappeared from the source (or from
+the scripts) are removed, so the runtime folder is always what content/ describes. Generated
+files never go back into content/.
+
+usage: content_build.py SRC DST [CACHE]   (CACHE holds the hashes of the generated clips;
+default: "content-cache" beside DST)
 """
 import os
 import shutil
 import sys
 
-MIRRORED = ("Resources", "Scenes", "StreamingAssets")
+sys.dont_write_bytecode = True  # keep tools/ free of caches
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import content_audio  # noqa: E402
+
+MIRRORED = ("Resources", "Scenes", "StreamingAssets", "VoiceScript", "SoundScript")
 
 
-def mirror(src_root, dst_root):
+def mirror(src_root, dst_root, skip):
     copied = 0
     wanted = set()
     for top in MIRRORED:
@@ -23,8 +33,10 @@ def mirror(src_root, dst_root):
             os.makedirs(os.path.join(dst_root, rel), exist_ok=True)
             for f in files:
                 s = os.path.join(dirpath, f)
-                d = os.path.join(dst_root, rel, f)
-                wanted.add(os.path.normpath(d))
+                d = os.path.normpath(os.path.join(dst_root, rel, f))
+                if d in skip:  # made by the audio build (a names.json it merges, say)
+                    continue
+                wanted.add(d)
                 st = os.stat(s)
                 try:
                     dt = os.stat(d)
@@ -37,32 +49,44 @@ def mirror(src_root, dst_root):
     return copied, wanted
 
 
-def prune(dst_root, wanted, keep_prefixes):
+def prune(src_root, dst_root, wanted):
     removed = 0
     for top in MIRRORED:
         d_top = os.path.join(dst_root, top)
         if not os.path.isdir(d_top):
             continue
-        for dirpath, _dirs, files in os.walk(d_top):
+        for dirpath, _dirs, files in os.walk(d_top, topdown=False):
             for f in files:
                 p = os.path.normpath(os.path.join(dirpath, f))
-                if p in wanted or any(p.startswith(k) for k in keep_prefixes):
-                    continue
-                os.remove(p)
-                removed += 1
+                if p not in wanted:
+                    os.remove(p)
+                    removed += 1
+            rel = os.path.relpath(dirpath, dst_root)
+            if not os.listdir(dirpath) and not os.path.isdir(os.path.join(src_root, rel)):
+                os.rmdir(dirpath)
     return removed
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: content_build.py SRC DST", file=sys.stderr)
+    if len(sys.argv) not in (3, 4):
+        print(__doc__.strip().splitlines()[-3], file=sys.stderr)
         return 2
     src, dst = sys.argv[1], sys.argv[2]
+    cache = sys.argv[3] if len(sys.argv) == 4 else os.path.join(os.path.dirname(os.path.abspath(dst)),
+                                                                "content-cache")
     os.makedirs(dst, exist_ok=True)
-    copied, wanted = mirror(src, dst)
-    removed = prune(dst, wanted, [])
+    try:
+        plan = content_audio.Plan(src, dst, cache)
+        copied, wanted = mirror(src, dst, plan.owned)
+        made, seconds = plan.run(content_audio.worker_count())
+    except content_audio.BuildError as e:
+        print(f"content build: error: {e}", file=sys.stderr)
+        return 1
+    removed = prune(src, dst, wanted | plan.owned)
     if copied or removed:
         print(f"content: {copied} copied, {removed} removed -> {dst}")
+    if made:
+        print(f"content: {made} of {len(plan.jobs)} sounds made in {seconds:.1f} s")
     return 0
 
 
