@@ -223,7 +223,9 @@ Routine StaticParams::FadeAndLoad(int buildIndex, std::string name) {
 namespace {
 Routine WaitFlag(Ref<TransformItem> item, bool TransformItem::*flag) {
     co_yield nullptr;
-    co_yield engine::WaitWhile([item, flag] { return item && (*item).*flag; });
+    // Built before the yield: g++ 12 destroys a lambda temporary of a co_yield operand twice.
+    engine::YieldInstruction wait = engine::WaitWhile([item, flag] { return item && (*item).*flag; });
+    co_yield wait;
 }
 }  // namespace
 
