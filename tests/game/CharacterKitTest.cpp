@@ -13,7 +13,9 @@
 #include "engine/render/Render.h"
 #include "engine/skeleton/AnimatorSkeletonLink.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/render/Particles.h"
 #include "game/core/PlayerController.h"
+#include "game/core/StaticParams.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -156,6 +158,23 @@ TEST(GameCharacterKit, FriendsFreezeUnderTheirIce) {
     ice->gameObject()->GetComponent<Animator>()->SetBool("freeze", false);
     w.Frames(90);
     EXPECT_EQ(sprite->color.a, 0.0f);
+}
+
+TEST(GameCharacterKit, FireworksBurstAtTheScreenCentre) {
+    testing_support::TestWorld w(ContentWorld());
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({1, 2, -10});
+    cam->AddComponent<Camera>();
+    game::StaticParams::PushEffectFireworks();
+    GameObject* burst = nullptr;
+    for (GameObject* g : AllObjectsSnapshot())
+        if (g && g->name().find("EffectsFireworks") != std::string::npos) burst = g;
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->transform()->position() == Vector3(1, 2, 0));
+    w.Frames(10);
+    EXPECT_GT(burst->GetComponent<ParticleSystem>()->particleCount(), 0);
+    EXPECT_EQ(w.log.Count(LogType::Error), 0);
 }
 
 TEST(GameCharacterKit, SampleScenePlaysWithoutErrors) {

@@ -8,6 +8,8 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Graphic.h"
 #include "game/core/DraggablePieces.h"
 #include "game/core/Helpers.h"
 #include "game/core/StaticParams.h"
@@ -226,6 +228,29 @@ TEST(GameToolkit, ListHelpers) {
     EXPECT_EQ(nulll, 2);
     EXPECT_EQ(game::Extensions::Last(list), 8);
     EXPECT_EQ(game::Extensions::Except(list, 3).size(), 7u);
+}
+
+TEST(GameToolkit, SceneStartHookAndFadeToBlackThenLoad) {
+    GameContent content;
+    testing_support::TestWorld w(GameWorld(content, false));
+    EXPECT_FALSE(NewHost()->StartCoroutine(StaticParams::AutoFade()).IsRunning());  // over at once
+
+    GameObject* fade = GameObject::Create("AutoFade", true);
+    auto* image = fade->AddComponent<ui::Image>();
+    image->color = {1, 1, 1, 0};
+    fade->SetActive(false);
+    RoutineHandle h = NewHost()->StartCoroutine(StaticParams::AutoFade(std::string("Target")));
+    EXPECT_TRUE(fade->activeSelf());
+    int frames = 0;
+    while (h.IsRunning() && frames < 200) {
+        w.Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 70, 2);  // 255 / 220 s
+    EXPECT_EQ(image->color.a, 1.0f);
+    EXPECT_LT(image->color.r, 0.01f);  // black
+    w.Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Target");
 }
 
 TEST(GameToolkit, PieceKeepsTheHomeItHasAtItsFirstFrame) {

@@ -162,6 +162,13 @@ def pepa():
              rot("armL", (0, 0), (0.25, -140), (0.5, -120), (0.75, -140), (1.2, 0)),
              rot("legL", (0, 0), (0.25, 15), (0.5, 0), (0.75, 15), (1.0, 0)),
              rot("legR", (0, 0), (0.25, -15), (0.5, 0), (0.75, -15), (1.0, 0)), att("mouth", (0, "open"), (1.1, "closed"))),
+        # Scrubbing a spot: the near arm rubs back and forth, the body leans in.
+        anim("CleanDirt", 2.4, rot("armR", (0, 0), (0.2, 70), *[(r(0.4 + 0.2 * i), 50 if i % 2 == 0 else 85) for i in range(9)],
+                                   (2.4, 0)),
+             rot("body", (0, 0), (0.3, -5), (2.1, -5), (2.4, 0)), rot("head", (0, 0), (0.3, -6), (2.1, -6), (2.4, 0))),
+        # Painting: a few brush strokes up and down.
+        anim("Draw", 1.5, rot("armR", (0, 0), (0.25, 95), (0.5, 60), (0.75, 95), (1.0, 60), (1.25, 95), (1.5, 0)),
+             rot("head", (0, 0), (0.3, 5), (1.2, 5), (1.5, 0)), blink(0.8)),
     ]
     return rig.skeleton({"eyes": "", "mouth": "closed"}, anims)
 
@@ -388,10 +395,11 @@ def write(rel, data):
 def main():
     skel = pepa()
     write("Characters/Pepa/Pepa.skel.json", skel)
-    write("Characters/Pepa/Pepa.controller.json", controller(skel, "MagicSwipe", "Magic", ["Joy", "Wave"]))
+    story = ["Joy", "Wave", "CleanDirt", "Draw"]
+    write("Characters/Pepa/Pepa.controller.json", controller(skel, "MagicSwipe", "Magic", story))
     write("Characters/Pepa/Pepa.prefab.json", character_template(
-        "Pepa", "Characters/Pepa/Pepa", "pepa", ([1.3, 3.0], [0, 1.55]),
-        link_states("MagicSwipe", "Magic", ["Joy", "Wave"]), [CLEAN_SMOKE]))
+        "Pepa", "Characters/Pepa/Pepa", "pepa", ([1.3, 3.0], [0, 1.55]), link_states("MagicSwipe", "Magic", story),
+        [CLEAN_SMOKE]))
 
     skel = dragon()
     tablet = ["ipadGet_dino", "ipadLook_dino", "IPadSwipeEndScene", "Cry"]
