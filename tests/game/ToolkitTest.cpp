@@ -6,9 +6,9 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
-#include "engine/core/Scene.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/DraggablePieces.h"
 #include "game/core/Helpers.h"
