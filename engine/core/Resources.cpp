@@ -143,6 +143,13 @@ std::vector<std::shared_ptr<Resource>> ResourceStore::LoadAll(std::type_index ty
     return out;
 }
 
+std::vector<std::shared_ptr<Resource>> ResourceStore::Loaded(std::type_index type) const {
+    std::vector<std::shared_ptr<Resource>> out;
+    for (auto& [key, r] : byFile_)
+        if (key.first == type) out.push_back(r);
+    return out;
+}
+
 void ResourceStore::UnloadUnused() {
     // A resource is unused when only the two caches hold it (one or more name entries and
     // one file entry).

@@ -45,6 +45,8 @@ public:
     std::vector<std::shared_ptr<Resource>> LoadAll(std::type_index type, const std::string& folder);
     // The file that Load would read, or empty.
     std::filesystem::path Resolve(std::type_index type, const std::string& path) const;
+    // Every loaded resource of the type, one per file, ordered by file path.
+    std::vector<std::shared_ptr<Resource>> Loaded(std::type_index type) const;
     void UnloadUnused();
     void Clear() {
         cache_.clear();
