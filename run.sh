@@ -13,9 +13,11 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   out="$PWD/build/demo"
   rm -rf "$out"
   mkdir -p "$out"
-  echo "No display: running a 10-second headless demo."
-  "$game" --headless --seconds 10 --data-dir "$out/data" 2>"$out/log.txt"
-  echo "Done. Log: $out/log.txt; preferences: $out/data/prefs.json"
+  echo "No display: running a 10-second headless demo (start-up, the fade, the main menu)."
+  "$game" --headless --seconds 10 --data-dir "$out/data" --screenshots "$out/screenshots" \
+    --screenshot-every 2 --record-audio "$out/audio.wav" 2>"$out/log.txt"
+  echo "Done. Screenshots: $out/screenshots/  Sound: $out/audio.wav  Log: $out/log.txt"
+  echo "Preferences: $out/data/prefs.json"
   exit 0
 fi
 exec "$game" "$@"

@@ -23,7 +23,7 @@ std::string Usage() {
            "  --offline             the network is unreachable\n"
            "  --record-audio FILE   keep what was heard as a 16-bit PCM WAV file\n"
            "  --screenshots DIR     write a PNG at every change of scene into DIR\n"
-           "  --screenshot-every S  and one every S seconds as well\n"
+           "  --screenshot-every S  and one every S seconds as well (default 1)\n"
            "  --help                this text\n";
 }
 

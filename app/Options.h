@@ -23,7 +23,7 @@ struct Options {
     bool offline = false;
     std::string recordAudio;
     std::string screenshots;
-    double screenshotEvery = 0;
+    double screenshotEvery = 1.0;  // with --screenshots, one a second unless told
 };
 
 // Parses argv; false with `error` for an unknown or bad option.

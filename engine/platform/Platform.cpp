@@ -284,6 +284,12 @@ float Platform::FrameDelta() {
 
 // ---- screenshots ----------------------------------------------------------------------
 
+namespace {
+long long g_captureRequests = 0;
+}
+
+void ScreenshotRecorder::RequestCapture() { ++g_captureRequests; }
+
 ScreenshotRecorder::~ScreenshotRecorder() {
     Stop();
 }
@@ -302,6 +308,7 @@ bool ScreenshotRecorder::Start(const std::string& folder, double everySeconds) {
     lastScene_ = 0;
     failed_ = false;
     // After every other pass, so the picture shows the interface too.
+    requests_ = g_captureRequests;
     passId_ = Graphics::AddOverlayPass(INT_MAX, [this](RenderBackend& b) { OnFrame(b); });
     return true;
 }
@@ -316,8 +323,9 @@ void ScreenshotRecorder::OnFrame(RenderBackend& backend) {
     if (!e) return;
     Scene scene = SceneManager::GetActiveScene();
     const double clock = e->time.unscaledTime;
-    bool due = scene.handle() != lastScene_;
+    bool due = scene.handle() != lastScene_ || g_captureRequests != requests_;
     lastScene_ = scene.handle();
+    requests_ = g_captureRequests;
     if (every_ > 0 && clock + 1e-9 >= nextAt_) {
         due = true;
         while (nextAt_ <= clock + 1e-9)

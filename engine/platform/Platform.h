@@ -56,6 +56,9 @@ public:
     bool Start(const std::string& folder, double everySeconds);
     void Stop();
     const std::vector<std::string>& files() const { return files_; }
+    // Asks the running recorder (if any) for a picture of the next drawn frame: code marks
+    // moments worth seeing, such as the steps of a fade.
+    static void RequestCapture();
 
 private:
     void OnFrame(RenderBackend& backend);
@@ -66,6 +69,7 @@ private:
     int counter_ = 0;
     bool failed_ = false;
     std::vector<std::string> files_;
+    long long requests_ = 0;
 };
 
 }  // namespace engine

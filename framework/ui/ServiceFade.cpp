@@ -1,6 +1,7 @@
 #include "framework/ui/ServiceFade.h"
 
 #include "engine/core/Time.h"
+#include "engine/platform/Platform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "framework/core/Routines.h"
@@ -161,9 +162,18 @@ void ServiceFade::FadeJob::Start() {
 }
 
 engine::Routine ServiceFade::FadeJob::Run(std::shared_ptr<FadeJob> self) {
+    // A run that records screenshots shows the fade at its quarters.
+    int quarter = -1;
+    float from = self->target ? self->target->alpha : 0.0f;
     while (self->multiplier > 0 && self->target && self->target->alpha != self->alpha) {
         self->target->alpha = engine::Mathf::MoveTowards(self->target->alpha, self->alpha,
                                                          engine::Time::unscaledDeltaTime() * self->multiplier);
+        float span = std::fabs(self->alpha - from);
+        int q = span > 0 ? static_cast<int>(std::fabs(self->target->alpha - from) / span * 4.0f) : 4;
+        if (q != quarter) {
+            quarter = q;
+            engine::ScreenshotRecorder::RequestCapture();
+        }
         co_yield nullptr;
     }
     self->End();

@@ -2,6 +2,8 @@
 
 #include "engine/core/Scene.h"
 #include "framework/localization/LocalizationManager.h"
+#include "engine/ui/Text.h"
+#include "framework/localization/LanguageTextKey.h"
 #include "framework/localization/LocalizationText.h"
 #include "tests/framework/SoundTestWorld.h"
 
@@ -156,4 +158,26 @@ TEST(LocalizationText, TheStartSceneWaitsForTheTableAndALateTableOfAnotherLangua
     EXPECT_EQ(LocalizationManager::GetString("hello"), "Hello");
     Languages::SetLanguage(L::Russian);
     EXPECT_EQ(LocalizationManager::GetString("play"), "Играть");
+}
+
+TEST(LocalizationText, LabelsFollowTheLanguageAndKeepTheirTextForAMissingKey) {
+    TestWorld w(SoundWorld());
+    UseTables("LanguageText/Text", TextFormat::JsonSingleRoot);
+    InitLocalization::Init();
+    auto* play = engine::GameObject::Create("Play", true)->AddComponent<engine::ui::Text>();
+    play->gameObject()->SetActive(false);
+    play->text = "authored";
+    play->gameObject()->AddComponent<LanguageTextKey>()->text_key = "play";
+    auto* missing = engine::GameObject::Create("Missing", true)->AddComponent<engine::ui::Text>();
+    missing->text = "kept";
+    missing->gameObject()->SetActive(false);
+    missing->gameObject()->AddComponent<LanguageTextKey>()->text_key = "no_such_key";
+    play->gameObject()->SetActive(true);
+    missing->gameObject()->SetActive(true);
+    EXPECT_EQ(play->text, "Play");
+    EXPECT_EQ(missing->text, "kept");
+    Languages::SetLanguage(L::Russian);
+    w.RunUntil([] { return LocalizationManager::loaded_text_lang() == L::Russian; });
+    EXPECT_EQ(play->text, "Играть");
+    EXPECT_EQ(missing->text, "kept");
 }
