@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "framework/core/SafeEvent.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -52,3 +53,25 @@ private:
 };
 
 }  // namespace framework
+
+// Scene identifiers by name in scene files.
+namespace engine {
+template <>
+struct EnumNames<framework::Scenes> {
+    static constexpr std::array<std::pair<framework::Scenes, std::string_view>, 25> values{{
+        {framework::Scenes::InitScene, "InitScene"}, {framework::Scenes::Zuno_Splash, "Zuno_Splash"},
+        {framework::Scenes::Push, "Push"},           {framework::Scenes::MainMenu, "MainMenu"},
+        {framework::Scenes::Sample, "Sample"},       {framework::Scenes::Map, "Map"},
+        {framework::Scenes::Scene1, "Scene1"},       {framework::Scenes::Scene2, "Scene2"},
+        {framework::Scenes::Scene3, "Scene3"},       {framework::Scenes::Scene4, "Scene4"},
+        {framework::Scenes::Scene5, "Scene5"},       {framework::Scenes::Scene6, "Scene6"},
+        {framework::Scenes::Scene7, "Scene7"},       {framework::Scenes::Scene8, "Scene8"},
+        {framework::Scenes::Scene9, "Scene9"},       {framework::Scenes::Scene10, "Scene10"},
+        {framework::Scenes::Scene11, "Scene11"},     {framework::Scenes::Scene12, "Scene12"},
+        {framework::Scenes::Scene13, "Scene13"},     {framework::Scenes::Scene14, "Scene14"},
+        {framework::Scenes::Scene15, "Scene15"},     {framework::Scenes::Scene16, "Scene16"},
+        {framework::Scenes::RateMeScene, "RateMeScene"}, {framework::Scenes::None, "None"},
+        {framework::Scenes::HomeADSBox, "HomeADSBox"},
+    }};
+};
+}  // namespace engine

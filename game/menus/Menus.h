@@ -1,0 +1,78 @@
+#pragma once
+// The main menu (age buttons, settings, language panel, sound switch, rate panel, web site,
+// exit), the menu button of the story scenes and the game's five-star rating panel.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Delegate.h"
+#include "engine/core/Statics.h"
+#include "engine/render/Render.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace game {
+
+class ButtonsInMenu : public engine::Component {
+public:
+    using Callback = engine::Delegate<void(bool)>;
+    static engine::Event<bool>& OnSettingsShown();
+    static constexpr const char* webSiteUrl = "https://zunostudio.example/";
+
+    std::vector<std::shared_ptr<engine::Sprite>> list_langSprites;
+    engine::Ref<engine::ui::Button> ButtonAge2, ButtonAge4, ButtonPlay, ButtonRateMe, ButtonExit, ButtonLanguage,
+        ButtonSound, ButtonWebSite, ButtonSettings;
+    engine::Ref<engine::GameObject> PanelMenu, LanguageScrollBar;
+    bool isSettingsShown = false;
+
+    void Awake() override;
+    void DefineButtons();
+    void ChangeLanguage(engine::GameObject* _go);
+    void RefreshLanguageIcon();
+    void ToggleSound();
+    // Shows the sound icons for the current sound state.
+    void ShowSoundIcons();
+
+private:
+    void FlipMenuButtonsExcept(const std::string& keep);
+    static inline engine::Static<engine::Event<bool>> settingsShown_;
+};
+
+class MainMenuController : public engine::Component {
+public:
+    void Start() override;
+};
+
+class ButtonsInGame : public engine::Component {
+public:
+    engine::Ref<engine::ui::Button> ButtonMenu;
+    bool isHide = false;
+    void Awake() override;
+    void DefineButtons();
+    void OnMenuClick();
+};
+
+class RateMePanel : public engine::Component {
+public:
+    std::vector<engine::Ref<engine::GameObject>> list_Stars;
+    int currentCoice = 0;
+    std::shared_ptr<engine::Sprite> imageStarTrue, imageStarFalse;
+    bool panelOnExit = false;
+    bool allowQuit = false;
+
+    void Start() override;
+    void EnableStars(int count);
+    void SetQuitApp() { panelOnExit = true; }
+    bool CheckIsExitAllowe() const { return allowQuit; }
+    void Buttons();
+    void Confirm();
+    void Decline();
+
+private:
+    bool wired_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Writes content/Scenes/MainMenu.json: the main menu with the two age buttons, settings,
+the language panel, the sound switch, the rate panel, the web site and exit."""
+import json
+import os
+
+LANGUAGES = ["English", "Russian", "German", "Polish"]
+
+
+def rect(anchor, pos, size, pivot=None):
+    r = {"anchor": anchor, "pos": pos, "size": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def image(sprite, **extra):
+    c = {"type": "Image", "sprite": sprite, "preserveAspect": True}
+    c.update(extra)
+    return c
+
+
+def button(name, sprite, anchor, pos, size, onclick=None, children=None, extra=None):
+    b = {"type": "Button"}
+    if onclick:
+        b["onClick"] = onclick
+    o = {"name": name, "rect": rect(anchor, pos, size),
+         "components": [image(sprite), b, {"type": "ButtonClickSound"}] + (extra or [])}
+    if children:
+        o["children"] = children
+    return o
+
+
+def ref(path, component=None):
+    r = {"path": path}
+    if component:
+        r["component"] = component
+    return r
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    menu_buttons = [
+        button("ButtonPlay2Age", "Art/Menu/ButtonPlay2", [0.5, 0.5], [-170, -30], [230, 230]),
+        button("ButtonPlay5Age", "Art/Menu/ButtonPlay5", [0.5, 0.5], [170, -30], [230, 230]),
+        button("Button_Settings", "Art/Menu/ButtonSettings", [0, 0], [100, 100], [140, 140]),
+        button("ButtonLanguage", "Art/Menu/Flags/English", [1, 1], [-100, -100], [130, 130],
+               children=[{"name": "Frame", "rect": {"stretch": True, "size": [24, 24]},
+                          "components": [image("Art/Menu/LanguageFrame", raycastTarget=False)]}]),
+    ]
+    settings = {
+        "name": "PanelSettings", "active": False, "rect": rect([0, 0], [470, 95], [640, 170]),
+        "components": [{"type": "Image", "sprite": "Art/Menu/Panel", "imageType": "Sliced", "color": "#fffaf0f0"}],
+        "children": [
+            button("ButtonSound", "Art/Menu/Panel", [0, 0.5], [95, 0], [130, 130],
+                   children=[{"name": "SoundOn", "rect": {"stretch": True},
+                              "components": [image("Art/Menu/ButtonSoundOn", raycastTarget=False)]},
+                             {"name": "SoundOff", "rect": {"stretch": True},
+                              "components": [image("Art/Menu/ButtonSoundOff", raycastTarget=False, enabled=False)]}]),
+            button("ButtonRateMe", "Art/Menu/ButtonRate", [0, 0.5], [245, 0], [130, 130]),
+            button("ButtonWebSite", "Art/Menu/ButtonWebSite", [0, 0.5], [395, 0], [130, 130]),
+            button("ButtonExit", "Art/Menu/ButtonExit", [0, 0.5], [545, 0], [130, 130]),
+        ],
+    }
+    # The sound button's own image is only its touch area.
+    settings["children"][0]["components"][0] = {"type": "Image", "color": "#ffffff00"}
+    lang_buttons = []
+    for i, lang in enumerate(LANGUAGES):
+        lang_buttons.append(button(
+            "Button" + lang, "Art/Menu/Flags/" + lang, [0.5, 1], [0, -85 - i * 140], [120, 120],
+            onclick=[{"target": ref("MenuController", "ButtonsInMenu"), "method": "ChangeLanguage",
+                      "arg": ref("Canvas/LanguageScrollBar/Viewport/Content/Button" + lang)}]))
+    language_panel = {
+        "name": "LanguageScrollBar", "active": False, "rect": rect([1, 1], [-100, -180], [170, 420], pivot=[0.5, 1]),
+        "components": [{"type": "Image", "sprite": "Art/Menu/Panel", "imageType": "Sliced", "color": "#fffaf0f0"},
+                       {"type": "ScrollRect", "horizontal": False, "vertical": True,
+                        "content": ref("Canvas/LanguageScrollBar/Viewport/Content"),
+                        "viewport": ref("Canvas/LanguageScrollBar/Viewport")}],
+        "children": [{"name": "Viewport", "rect": {"stretch": True, "size": [-16, -16]},
+                      "components": [{"type": "RectMask2D"}],
+                      "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1],
+                                                                 "pivot": [0.5, 1], "size": [0, 20 + 140 * len(LANGUAGES)]},
+                                    "children": lang_buttons}]}],
+    }
+    stars = []
+    for k in range(1, 6):
+        stars.append({"name": f"star{k}", "rect": rect([0.5, 0.5], [(k - 3) * 105, 0], [100, 100]),
+                      "components": [image("Art/Menu/StarEmpty"), {"type": "Button"}, {"type": "ButtonClickSound"}]})
+    rate = {
+        "name": "RateMePanel", "active": False, "rect": {"stretch": True},
+        "components": [{"type": "Image", "color": "#1e183699"},
+                       {"type": "RateMePanel", "imageStarTrue": "Art/Menu/StarFull",
+                        "imageStarFalse": "Art/Menu/StarEmpty"}],
+        "children": [
+            {"name": "Window", "rect": rect([0.5, 0.5], [0, 0], [640, 360]),
+             "components": [{"type": "Image", "sprite": "Art/Menu/Panel", "imageType": "Sliced", "color": "#fffaf0"}]},
+            {"name": "table", "rect": rect([0.5, 0.5], [0, 40], [560, 110])},
+            button("true", "Art/Menu/ButtonRate", [0.5, 0.5], [90, -105], [120, 120]),
+            button("false", "Art/Menu/ButtonClose", [0.5, 0.5], [-90, -105], [120, 120]),
+        ],
+    }
+    rate["children"][1]["children"] = stars
+    objects = [
+        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
+         "components": [{"type": "Camera", "orthographicSize": 3.6, "backgroundColor": "#8fd3f5"}]},
+        {"name": "Background", "components": [
+            {"type": "SpriteRenderer", "sprite": "Art/Menu/Background", "sortingOrder": -100}]},
+        {"name": "MenuController", "components": [
+            {"type": "MainMenuController"},
+            {"type": "ButtonsInMenu",
+             "list_langSprites": ["Art/Menu/Flags/" + l for l in LANGUAGES],
+             "ButtonRateMe": ref("Canvas/PanelSettings/ButtonRateMe", "Button"),
+             "ButtonExit": ref("Canvas/PanelSettings/ButtonExit", "Button"),
+             "ButtonLanguage": ref("Canvas/PanelMenu/ButtonLanguage", "Button"),
+             "ButtonSound": ref("Canvas/PanelSettings/ButtonSound", "Button"),
+             "PanelMenu": ref("Canvas/PanelMenu"),
+             "LanguageScrollBar": ref("Canvas/LanguageScrollBar"),
+             "ButtonWebSite": ref("Canvas/PanelSettings/ButtonWebSite", "Button"),
+             "ButtonSettings": ref("Canvas/PanelMenu/Button_Settings", "Button")},
+            {"type": "SoundMusicController"}]},
+        {"name": "Canvas", "rect": {},
+         "components": [{"type": "Canvas", "sortingOrder": 0},
+                        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
+                         "referenceResolution": [1280, 720], "screenMatchMode": "Expand"},
+                        {"type": "GraphicRaycaster"}],
+         "children": [
+             {"name": "Title", "rect": rect([0.5, 1], [0, -20], [620, 196], pivot=[0.5, 1]),
+              "components": [image("Art/Menu/TitleBanner", raycastTarget=False)]},
+             {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
+             settings, language_panel, rate]},
+    ]
+    scene = {"format": 1, "objects": objects}
+    out = os.path.join(root, "content", "Scenes", "MainMenu.json")
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(scene, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", out)
+
+
+if __name__ == "__main__":
+    main()
