@@ -184,11 +184,12 @@ TEST(GameCharacterKit, SampleScenePlaysWithoutErrors) {
     w.Frames(2);
     auto players = FindObjectsOfType<PlayerController>();
     EXPECT_EQ(players.size(), 5u);
-    w.Frames(8 * 60);  // sitting, talking, walking to the points
     PlayerController* pepa = nullptr;
     for (auto* p : players)
         if (p->playerType == PlayerType::pepa) pepa = p;
     ASSERT_NE(pepa, nullptr);
+    // Sitting, talking (as long as the voice clips last), then walking to the point.
+    w.RunUntil([&] { return std::fabs(pepa->transform()->position().x - -1.3f) < 0.01f; }, 40);
     EXPECT_NEAR(pepa->transform()->position().x, -1.3f, 0.01f);
     EXPECT_EQ(w.log.Count(LogType::Error), 0);
     EXPECT_EQ(w.log.Count(LogType::Exception), 0);
