@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
 int main(int argc, char** argv) {
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dragonbook: cannot record audio to %s\n", o.recordAudio.c_str());
         return 2;
     }
+    // Headless, frames are drawn only when something looks at them (screenshots, textures).
+    if (!window) engine::Graphics::SetDrawOnDemand(true);
     engine::ScreenshotRecorder shots;
     if (!o.screenshots.empty() && !shots.Start(o.screenshots, o.screenshotEvery)) {
         std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());

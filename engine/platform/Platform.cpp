@@ -310,12 +310,22 @@ bool ScreenshotRecorder::Start(const std::string& folder, double everySeconds) {
     // After every other pass, so the picture shows the interface too.
     requests_ = g_captureRequests;
     passId_ = Graphics::AddOverlayPass(INT_MAX, [this](RenderBackend& b) { OnFrame(b); });
+    // A run that draws on demand draws the frames a picture is due in.
+    requesterId_ = Graphics::AddFrameRequester([this] { return Due(); });
     return true;
 }
 
 void ScreenshotRecorder::Stop() {
     if (passId_) Graphics::RemoveOverlayPass(passId_);
-    passId_ = 0;
+    if (requesterId_) Graphics::RemoveFrameRequester(requesterId_);
+    passId_ = requesterId_ = 0;
+}
+
+bool ScreenshotRecorder::Due() const {
+    Engine* e = Engine::Current();
+    if (!e) return false;
+    if (SceneManager::GetActiveScene().handle() != lastScene_ || g_captureRequests != requests_) return true;
+    return every_ > 0 && e->time.unscaledTime + 1e-9 >= nextAt_;
 }
 
 void ScreenshotRecorder::OnFrame(RenderBackend& backend) {

@@ -62,7 +62,9 @@ public:
 
 private:
     void OnFrame(RenderBackend& backend);
+    bool Due() const;
     int passId_ = 0;
+    int requesterId_ = 0;
     std::string folder_;
     double every_ = 0, nextAt_ = 0;
     int lastScene_ = 0;

@@ -33,6 +33,9 @@ struct RenderState {
     bool inFrame = false;
     bool keepFrames = false;
     int drawInterval = 1;
+    bool onDemand = false;
+    std::vector<std::pair<int, std::function<bool()>>> requesters;
+    int nextRequester = 1;
     std::vector<Color32> kept;
     int keptW = 0, keptH = 0;
     struct Shot {
@@ -175,6 +178,33 @@ void Graphics::SetDrawInterval(int n) {
     if (g_state) g_state->drawInterval = std::max(1, n);
 }
 
+void Graphics::SetDrawOnDemand(bool onDemand) {
+    if (g_state) g_state->onDemand = onDemand;
+}
+
+int Graphics::AddFrameRequester(std::function<bool()> wantsFrame) {
+    if (!g_state) return 0;
+    int id = g_state->nextRequester++;
+    g_state->requesters.emplace_back(id, std::move(wantsFrame));
+    return id;
+}
+
+void Graphics::RemoveFrameRequester(int id) {
+    if (g_state) std::erase_if(g_state->requesters, [id](auto& r) { return r.first == id; });
+}
+
+namespace {
+bool FrameWanted(RenderState& st) {
+    if (!st.pendingShots.empty()) return true;
+    for (Camera* c : Camera::allCameras())
+        if (c->targetTexture) return true;
+    bool wanted = false;
+    for (auto& [id, f] : std::vector(st.requesters))
+        if (f && f()) wanted = true;  // every requester sees every frame
+    return wanted;
+}
+}  // namespace
+
 void Graphics::SetKeepFrames(bool keep) {
     if (!g_state) return;
     g_state->keepFrames = keep;
@@ -293,8 +323,10 @@ static const bool registered = RegisterEngineModule(
          }
          g_state->systemId = e.AddSystem(FramePhase::Render, [] {
              RenderState& st = *g_state;
-             bool skip = st.drawInterval > 1 && st.backend && st.backend->headless() &&
-                         st.pendingShots.empty() && st.engine->time.frameCount % st.drawInterval != 0;
+             bool headless = st.backend && st.backend->headless();
+             bool skip = headless && st.onDemand ? !FrameWanted(st)
+                                                 : st.drawInterval > 1 && headless && st.pendingShots.empty() &&
+                                                       st.engine->time.frameCount % st.drawInterval != 0;
              if (!skip) Graphics::RenderFrame();
          });
      },

@@ -305,6 +305,13 @@ public:
     // Off screen, draws one frame in n (and every frame a screenshot waits for), for long
     // headless runs that only look now and then. 1 unless set.
     static void SetDrawInterval(int n);
+    // Off screen, draws only the frames someone asks for: a requester returns true for a frame
+    // it needs (a screenshot recorder when a picture is due), and frames with a camera that
+    // draws into a texture (game logic reads those) are always drawn. Long headless runs pay
+    // for drawing only when they look.
+    static void SetDrawOnDemand(bool onDemand);
+    static int AddFrameRequester(std::function<bool()> wantsFrame);
+    static void RemoveFrameRequester(int id);
 };
 
 }  // namespace engine
