@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Ui.h"
+#include "framework/scenes/SceneLoaderBase.h"
+#include "game/core/Helpers.h"
+#include "game/core/SoundEffectsController.h"
+#include "game/core/StaticParams.h"
+#include "game/menus/Menus.h"
+#include "tests/support/TestWorld.h"
+
+using namespace game;
+using testing_support::TestWorld;
+
+namespace {
+testing_support::WorldOptions ContentWorld() {
+    testing_support::WorldOptions o;
+    o.contentDir = testing_support::BuildContentDir();
+    o.modules = true;
+    o.width = 320;
+    o.height = 180;
+    return o;
+}
+
+// The menu scene, loaded and started.
+ButtonsInMenu* OpenMenu(TestWorld& w) {
+    EXPECT_TRUE(w->Boot("MainMenu"));
+    w.Frames(2);
+    return engine::FindObjectOfType<ButtonsInMenu>();
+}
+
+engine::ui::Button* ButtonNamed(const std::string& name) { return Helpers::Find<engine::ui::Button>(name); }
+
+std::vector<bool> MenuInteractable() {
+    std::vector<bool> out;
+    for (auto* b : engine::GameObject::Find("PanelMenu")->GetComponentsInChildren<engine::ui::Button>(true))
+        out.push_back(b->interactable);
+    return out;
+}
+}  // namespace
+
+TEST(MainMenu, AgeButtonsStoreTheControlAndOpenTheMap) {
+    struct Case {
+        const char* button;
+        int controlSwipe;
+    } cases[] = {{"ButtonPlay2Age", 1}, {"ButtonPlay5Age", 0}};
+    for (auto& c : cases) {
+        TestWorld w(ContentWorld());
+        ASSERT_NE(OpenMenu(w), nullptr);
+        ButtonNamed(c.button)->Press();
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("controlSwipe", -1), c.controlSwipe) << c.button;
+        w.RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Map"; }, 3);
+        EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Map") << c.button;
+    }
+}
+
+TEST(MainMenu, LanguagePanelChoosesTheVoiceAndLeavesTheMenuAsItWas) {
+    TestWorld w(ContentWorld());
+    ButtonsInMenu* menu = OpenMenu(w);
+    ASSERT_NE(menu, nullptr);
+    auto before = MenuInteractable();
+    menu->ButtonLanguage->Press();
+    EXPECT_TRUE(menu->LanguageScrollBar->activeSelf());
+    EXPECT_NE(MenuInteractable(), before);
+    menu->ChangeLanguage(engine::GameObject::Find("ButtonRussian"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString("languageManual"), "Russian");
+    EXPECT_EQ(SoundEffectsController::WhatIsTheLanguage(), "Russian");
+    EXPECT_FALSE(menu->LanguageScrollBar->activeSelf());
+    EXPECT_EQ(MenuInteractable(), before);
+    // The language button shows the chosen flag.
+    auto* img = menu->ButtonLanguage->GetComponent<engine::ui::Image>();
+    ASSERT_TRUE(img->overrideSprite);
+    EXPECT_EQ(img->overrideSprite->name, "Russian");
+}
+
+TEST(MainMenu, SoundSwitchAndItsIconsAlsoAfterARestart) {
+    testing_support::TempDir data;
+    {
+        auto o = ContentWorld();
+        o.dataDir = data.path();
+        TestWorld w(o);
+        ButtonsInMenu* menu = OpenMenu(w);
+        auto* on = Helpers::Find<engine::ui::Image>("SoundOn");
+        auto* off = Helpers::Find<engine::ui::Image>("SoundOff");
+        EXPECT_TRUE(on->enabled());
+        menu->ButtonSettings->Press();
+        menu->ButtonSound->Press();  // a fresh install: the first press switches sound off
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("isMusic"), 1);
+        EXPECT_FALSE(StaticParams::isMusic());
+        EXPECT_FALSE(on->enabled());
+        EXPECT_TRUE(off->enabled());
+        w->NotifyQuit();
+    }
+    // The next day the menu shows the "off" icon from the start.
+    auto o = ContentWorld();
+    o.dataDir = data.path();
+    TestWorld w(o);
+    ButtonsInMenu* menu = OpenMenu(w);
+    EXPECT_FALSE(Helpers::Find<engine::ui::Image>("SoundOn")->enabled());
+    EXPECT_TRUE(Helpers::Find<engine::ui::Image>("SoundOff")->enabled());
+    menu->ButtonSettings->Press();
+    menu->ButtonSound->Press();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("isMusic"), 0);
+    EXPECT_TRUE(StaticParams::isMusic());
+    EXPECT_TRUE(Helpers::Find<engine::ui::Image>("SoundOn")->enabled());
+}
+
+TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
+    TestWorld w(ContentWorld());
+    ButtonsInMenu* menu = OpenMenu(w);
+    menu->ButtonSettings->Press();
+    menu->ButtonRateMe->Press();
+    engine::GameObject* panel = Helpers::Find("RateMePanel");
+    ASSERT_TRUE(panel->activeSelf());
+    w.Frames(1);
+    auto* rate = panel->GetComponent<RateMePanel>();
+    ASSERT_EQ(rate->list_Stars.size(), 5u);
+    auto lit = [&] {
+        int n = 0;
+        for (auto& s : rate->list_Stars)
+            if (s->GetComponent<engine::ui::Image>()->overrideSprite == rate->imageStarTrue) ++n;
+        return n;
+    };
+    rate->list_Stars[4]->GetComponent<engine::ui::Button>()->Press();
+    EXPECT_EQ(lit(), 5);
+    rate->list_Stars[1]->GetComponent<engine::ui::Button>()->Press();
+    EXPECT_EQ(lit(), 2);
+    ButtonNamed("true")->Press();
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("RateMeShown"));
+    EXPECT_TRUE(w->app.openedUrls.empty());
+    menu->ButtonRateMe->Press();
+    rate->EnableStars(4);
+    ButtonNamed("true")->Press();
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("RateMeShown"), 1);
+    ASSERT_EQ(w->app.openedUrls.size(), 1u);
+    EXPECT_EQ(w->app.openedUrls[0].rfind("market://details?id=", 0), 0u);
+}
+
+TEST(InGameButtons, TheMenuButtonAlternatesItsStates) {
+    TestWorld w(ContentWorld());
+    ASSERT_TRUE(w->Boot("Scene1"));
+    w.Frames(2);
+    auto* buttons = engine::FindObjectOfType<ButtonsInGame>();
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_TRUE(buttons->ButtonMenu);
+    auto* anim = engine::GameObject::Find("Menu")->GetComponent<engine::Animator>();
+    buttons->ButtonMenu->Press();
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("ButtonMenu_exit"));
+    buttons->ButtonMenu->Press();
+    EXPECT_TRUE(anim->GetCurrentAnimatorStateInfo(0).IsName("ButtonMenu"));
+}
