@@ -31,6 +31,30 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* b
         out.resize(out.size() / 2 * 2);
         return true;
     }
+    // 16-bit mono or stereo at the clip rate or half of it (speech is made at 22050 Hz): a
+    // direct conversion, much faster than the general resampler.
+    if (format == AUDIO_S16SYS && (channels == 1 || channels == 2) &&
+        (rate == AudioClip::kFrequency || rate * 2 == AudioClip::kFrequency)) {
+        const size_t inFrames = length / (sizeof(int16_t) * static_cast<size_t>(channels));
+        const int16_t* in = reinterpret_cast<const int16_t*>(bytes);
+        const int factor = AudioClip::kFrequency / rate;
+        out.resize(inFrames * static_cast<size_t>(factor) * 2);
+        int16_t* o = out.data();
+        const size_t step = static_cast<size_t>(channels);
+        for (size_t f = 0; f < inFrames; ++f) {
+            const int16_t* cur = in + f * step;
+            const int16_t* next = f + 1 < inFrames ? cur + step : cur;
+            const int l = cur[0], r = channels == 2 ? cur[1] : cur[0];
+            *o++ = static_cast<int16_t>(l);
+            *o++ = static_cast<int16_t>(r);
+            if (factor == 2) {
+                const int nl = next[0], nr = channels == 2 ? next[1] : next[0];
+                *o++ = static_cast<int16_t>((l + nl) / 2);
+                *o++ = static_cast<int16_t>((r + nr) / 2);
+            }
+        }
+        return true;
+    }
     SDL_AudioStream* s = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
                                             AudioClip::kChannels, AudioClip::kFrequency);
     if (!s) {
