@@ -120,6 +120,8 @@ std::vector<Check> AllChecks() {
     std::vector<Check> all = AudioChecks();
     for (auto& c : SceneChecks())
         all.push_back(std::move(c));
+    for (auto& c : GameChecks())
+        all.push_back(std::move(c));
     return all;
 }
 

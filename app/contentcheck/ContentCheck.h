@@ -82,6 +82,7 @@ struct Check {
 
 std::vector<Check> AudioChecks();
 std::vector<Check> SceneChecks();
+std::vector<Check> GameChecks();
 // Every check, in the order they run.
 std::vector<Check> AllChecks();
 

@@ -42,8 +42,17 @@ TEST(ContentCheck, ReportsEachFaultOfAFixture) {
     audio_test::WriteTone(sounds / "music" / "music - Tune.wav", 0.5, 22050, 1, 16, 0.3);
 
     engine::Debug::SetEcho(false);
-    auto report = contentcheck::Run(content.path());
+    auto report = contentcheck::Run(content.path(), {"settings", "voice script", "voice clips", "clip lookups",
+                                                     "sounds", "scenes", "templates"});
+    // The game's own lookups find none of the game's scenes or templates in this fixture.
+    auto game = contentcheck::Run(content.path(), {"game scenes", "game templates", "characters"});
     engine::Debug::SetEcho(true);
+    for (const char* missing : {"Scenes/MainMenu.json", "Scenes/Map.json", "Scenes/Scene1.json",
+                                "template \"FadeScreen\" does not load", "Characters/Pepa/Pepa"}) {
+        bool found = false;
+        for (auto& f : game.errors) found = found || f.message.find(missing) != std::string::npos;
+        EXPECT_TRUE(found) << missing << "\n" << Describe(game);
+    }
 
     struct Expected {
         const char* check;

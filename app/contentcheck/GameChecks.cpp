@@ -1,0 +1,176 @@
+// Checks of the names the game's code looks up: in each scene, the objects it finds by name,
+// the components and animator states it relies on; the templates it loads by path; the
+// parameters every character's animator must have; the states of the finger's skeleton.
+#include <functional>
+#include <map>
+
+#include "app/contentcheck/ContentCheck.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "framework/tutorials/Finger.h"
+
+namespace engine {
+bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
+}  // namespace engine
+
+namespace contentcheck {
+
+namespace {
+
+// What a scene must hold: objects by name, the components on them and animator states.
+struct Needs {
+    std::vector<std::string> objects;
+    std::vector<std::pair<std::string, std::string>> components;  // object, type name
+    std::vector<std::pair<std::string, std::vector<std::string>>> states;  // object with an animator
+    std::vector<std::string> componentsAnywhere;  // type names that must be in the scene
+};
+
+std::map<std::string, Needs> SceneNeeds() {
+    std::map<std::string, Needs> n;
+    n["MainMenu"] = {{"ButtonPlay2Age", "ButtonPlay5Age", "PanelMenu", "PanelSettings", "Button_Settings",
+                      "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table", "star1",
+                      "star2", "star3", "star4", "star5", "true", "false"},
+                     {{"ButtonPlay2Age", "Button"}, {"ButtonPlay5Age", "Button"}, {"RateMePanel", "RateMePanel"},
+                      {"SoundOn", "Image"}, {"SoundOff", "Image"}},
+                     {},
+                     {"ButtonsInMenu", "MainMenuController"}};
+    Needs map;
+    for (int i = 1; i <= 16; ++i) {
+        std::string marker = "Scene (" + std::to_string(i) + ")";
+        map.objects.push_back(marker);
+        map.objects.push_back("WayScene" + std::to_string(i));
+        map.components.push_back({marker, "MapObjects"});
+        map.states.push_back({marker, {"MapScaleIco", "MapZoomOnce"}});
+    }
+    map.objects.push_back("Opened");
+    map.objects.push_back("Closed");
+    map.componentsAnywhere = {"MapController"};
+    n["Map"] = map;
+    n["Scene1"] = {{"Menu", "ButtonMenu"},
+                   {{"ButtonMenu", "Button"}, {"Menu", "Animator"}},
+                   {{"Menu", {"ButtonMenu", "ButtonMenu_exit"}}, {"Main Camera", {"Zoom"}}},
+                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker"}};
+    return n;
+}
+
+// The objects of built trees by name (the last one wins, as the game's lookups do).
+std::multimap<std::string, engine::GameObject*> Index(const std::vector<engine::GameObject*>& roots) {
+    std::multimap<std::string, engine::GameObject*> out;
+    for (auto* r : roots)
+        r->Walk(true, [&](const engine::GameObject* g) {
+            out.emplace(g->name(), const_cast<engine::GameObject*>(g));
+            return true;
+        });
+    return out;
+}
+
+engine::Component* ComponentNamed(engine::GameObject* g, const std::string& type) {
+    for (auto& c : g->components())
+        if (c->TypeName() == type) return c.get();
+    return nullptr;
+}
+
+void GameScenesCheck(Context& ctx) {
+    for (auto& [scene, needs] : SceneNeeds()) {
+        std::string where = "Scenes/" + scene + ".json";
+        std::vector<engine::GameObject*> roots;
+        std::string error;
+        ctx.TakeLog();
+        if (!engine::BuildSceneFile(ctx.ContentDir() / "Scenes" / (scene + ".json"), roots, error)) {
+            ctx.Error(where + ": " + error);
+            continue;
+        }
+        ctx.TakeLog();
+        auto index = Index(roots);
+        for (auto& name : needs.objects)
+            if (!index.count(name)) ctx.Error(where + ": no object named \"" + name + "\" (the game looks it up)");
+        for (auto& [name, type] : needs.components) {
+            auto it = index.find(name);
+            if (it != index.end() && !ComponentNamed(it->second, type))
+                ctx.Error(where + ": \"" + name + "\" has no " + type);
+        }
+        for (auto& type : needs.componentsAnywhere) {
+            bool found = false;
+            for (auto& [name, g] : index)
+                if (ComponentNamed(g, type)) found = true;
+            if (!found) ctx.Error(where + ": no " + type + " in the scene");
+        }
+        for (auto& [name, states] : needs.states) {
+            auto it = index.find(name);
+            if (it == index.end()) {
+                ctx.Error(where + ": no object named \"" + name + "\" (its animator states are played)");
+                continue;
+            }
+            auto* anim = it->second->GetComponent<engine::Animator>();
+            if (!anim || !anim->controller) {
+                ctx.Error(where + ": \"" + name + "\" has no animator with a controller");
+                continue;
+            }
+            for (auto& s : states)
+                if (anim->controller->layers.empty() || anim->controller->layers[0].FindState(s) < 0)
+                    ctx.Error(where + ": the animator of \"" + name + "\" has no state \"" + s + "\"");
+        }
+        for (auto* r : roots) engine::DestroyImmediate(r);
+    }
+}
+
+void GameTemplatesCheck(Context& ctx) {
+    for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
+                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons"})
+        if (!engine::Resources::LoadTemplate(path)) ctx.Error(std::string("template \"") + path + "\" does not load");
+    // Every animation a hint may play exists on the finger's skeleton.
+    if (engine::GameObject* finger = engine::Resources::LoadTemplate("FingerTutorial/Prefabs/FingerPrefab")) {
+        auto* skel = finger->GetComponentInChildren<engine::SkeletonAnimation>(true);
+        if (!skel || !skel->skeletonDataAsset) {
+            ctx.Error("the finger template has no skeleton");
+        } else {
+            for (int i = 0; i <= static_cast<int>(framework::Zuno_Tutorials::FingerAnimations::Wipe); ++i) {
+                std::string name =
+                    framework::Zuno_Tutorials::ToString(static_cast<framework::Zuno_Tutorials::FingerAnimations>(i));
+                if (!name.empty() && !skel->skeletonDataAsset->FindAnimation(name))
+                    ctx.Error("the finger's skeleton has no animation \"" + name + "\"");
+            }
+        }
+    }
+}
+
+void CharactersCheck(Context& ctx) {
+    const char* kits[] = {"Characters/Pepa/Pepa", "Characters/Dragon/Dragon", "Characters/Friends/Bunny/Bunny",
+                          "Characters/Friends/Hedgehog/Hedgehog", "Characters/Friends/BearCub/BearCub"};
+    for (const char* path : kits) {
+        engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
+        if (!tpl) {
+            ctx.Error(std::string("character template \"") + path + "\" does not load");
+            continue;
+        }
+        if (!ComponentNamed(tpl, "PlayerController"))
+            ctx.Error(std::string(path) + ": no PlayerController");
+        auto* anim = tpl->GetComponent<engine::Animator>();
+        if (!anim || !anim->controller) {
+            ctx.Error(std::string(path) + ": no animator with a controller");
+            continue;
+        }
+        for (const char* p : {"Walk", "IdleTalking", "sit", "Magic", "fandomOffset"})
+            if (anim->controller->FindParameter(p) < 0)
+                ctx.Error(std::string(path) + ": the animator has no parameter \"" + p + "\"");
+    }
+}
+
+}  // namespace
+
+std::vector<Check> GameChecks() {
+    return {
+        {"game scenes", "the objects, components and animator states the game looks up in each scene",
+         GameScenesCheck},
+        {"game templates", "the templates the game loads by path, and every animation of the finger",
+         GameTemplatesCheck},
+        {"characters", "every character template has its controller and the animator parameters it is driven by",
+         CharactersCheck},
+    };
+}
+
+}  // namespace contentcheck
