@@ -1,16 +1,19 @@
 // The game executable: in a window, or headless with a fixed frame time and as fast as the
 // machine allows.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "game/autoplay/Autoplay.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
 int main(int argc, char** argv) {
@@ -72,6 +75,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());
         return 2;
     }
+    std::optional<app::SceneWatch> until;
+    if (!o.untilScene.empty()) {
+        std::string name = app::SceneWatch::ResolveScene(o.untilScene);
+        if (name.empty()) {
+            std::fprintf(stderr, "dragonbook: --until-scene: the build list has no scene \"%s\"\n",
+                         o.untilScene.c_str());
+            return 2;
+        }
+        until.emplace(name, o.untilSceneCount);
+    }
+    // The child plays from the first frame on; --age alone changes nothing.
+    game::Autoplay child({.age = o.age});
+    if (o.autoplay) child.Start();
     if (!e.Boot(o.scene)) return 2;
 
     engine::ScriptPlayer player(std::move(script));
@@ -82,7 +98,13 @@ int main(int argc, char** argv) {
         if (o.seconds && e.time.unscaledTime + 1e-9 >= *o.seconds) break;
         player.Feed(e.time.unscaledTime + dt, e.screen.height, e.input);
         e.Step(dt);
+        if (until && until->Reached()) {
+            engine::Debug::Log(o.untilScene + " became active for the " + std::to_string(o.untilSceneCount) +
+                               ". time; quitting");
+            break;
+        }
     }
+    child.Stop();
     e.NotifyQuit();
     if (!o.screenshots.empty())
         engine::Debug::Log("screenshots: " + std::to_string(shots.files().size()) + " in " + o.screenshots);
