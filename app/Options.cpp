@@ -49,14 +49,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return true;
         };
         std::string v;
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--offline")
-            o.offline = true;
-        else if (a == "--autoplay")
-            o.autoplay = true;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--offline") o.offline = true;
+        else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
@@ -124,8 +120,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-                w < 64 || h < 64 || w > 8192 || h > 8192) {
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
+                h < 64 || w > 8192 || h > 8192) {
                 error = "--size needs WxH with 64..8192 pixels each, not \"" + v + "\"";
                 return false;
             }
