@@ -140,10 +140,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seed = static_cast<unsigned>(s);
         } else if (a == "--platform") {
             if (!value(v)) return false;
-            if (v == "android")
-                o.platform = engine::RuntimePlatform::Android;
-            else if (v == "linux")
-                o.platform = engine::RuntimePlatform::LinuxPlayer;
+            if (v == "android") o.platform = engine::RuntimePlatform::Android;
+            else if (v == "linux") o.platform = engine::RuntimePlatform::LinuxPlayer;
             else {
                 error = "--platform is android or linux, not \"" + v + "\"";
                 return false;
