@@ -18,7 +18,7 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   "$game" --headless --autoplay --age 5 --seconds 240 --until-scene Map:2 --data-dir "$out/data" \
     --screenshots "$out/screenshots" --screenshot-every 2 --record-audio "$out/audio.wav" 2>"$out/log.txt"
   echo "What the child did (seconds of game time):"
-  sed -n 's/^Autoplay ► /  /p' "$out/log.txt"
+  sed -n -e 's/^Autoplay ► /  /p' -e 's/^\(.* became active (visit .*\)$/  \1/p' "$out/log.txt"
   shots=$(find "$out/screenshots" -name '*.png' | wc -l)
   echo "Done. Screenshots: $out/screenshots/ ($shots pictures)  Sound: $out/audio.wav  Log: $out/log.txt"
   echo "Preferences: $out/data/prefs.json"

@@ -47,6 +47,17 @@ int main(int argc, char** argv) {
     // The phone build carries the native vibration plugin; other platforms have no such class.
     if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
     engine::Engine e(eo);
+    std::optional<app::SceneWatch> until;
+    std::string untilName;
+    if (!o.untilScene.empty()) {
+        untilName = app::SceneWatch::ResolveScene(o.untilScene);
+        if (untilName.empty()) {
+            std::fprintf(stderr, "dragonbook: --until-scene: the build list has no scene \"%s\"\n",
+                         o.untilScene.c_str());
+            return 2;
+        }
+        until.emplace(untilName, o.untilSceneCount);
+    }
 
     bool window = false;
     if (!o.headless) {
@@ -75,16 +86,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());
         return 2;
     }
-    std::optional<app::SceneWatch> until;
-    if (!o.untilScene.empty()) {
-        std::string name = app::SceneWatch::ResolveScene(o.untilScene);
-        if (name.empty()) {
-            std::fprintf(stderr, "dragonbook: --until-scene: the build list has no scene \"%s\"\n",
-                         o.untilScene.c_str());
-            return 2;
-        }
-        until.emplace(name, o.untilSceneCount);
-    }
     // The child plays from the first frame on; --age alone changes nothing.
     game::Autoplay child({.age = o.age});
     if (o.autoplay) child.Start();
@@ -99,8 +100,10 @@ int main(int argc, char** argv) {
         player.Feed(e.time.unscaledTime + dt, e.screen.height, e.input);
         e.Step(dt);
         if (until && until->Reached()) {
-            engine::Debug::Log(o.untilScene + " became active for the " + std::to_string(o.untilSceneCount) +
-                               ". time; quitting");
+            char clock[32];
+            std::snprintf(clock, sizeof clock, "%.1f s", e.time.unscaledTime);
+            engine::Debug::Log(std::string(clock) + " " + untilName + " became active (visit " +
+                               std::to_string(o.untilSceneCount) + "); quitting");
             break;
         }
     }
