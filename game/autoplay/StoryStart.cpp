@@ -49,23 +49,24 @@ private:
 };
 
 // The map: the next location (or, with none next, the first open one). Either the child
-// taps it after a short pause, or waits for the map to open it by itself; a location that
-// does not open by itself is tapped all the same.
+// taps it after a short pause, or waits for the map to open it by itself (6 s after its path
+// is drawn) and taps it only when that does not come; a location that does not open by
+// itself is tapped all the same.
 class MapPlay : public AutoplayStrategy {
 public:
     void Update(Autoplay& child) override {
         MapObjects* target = Target();
         if (!decided_) {
             decided_ = true;
-            waits_ = target && target->isNext && child.Chance(0.5f);
-            if (waits_) {
+            if (target && target->isNext && child.Chance(0.5f)) {
                 child.Note("waits for " + target->name() + " to open by itself");
+                child.Pause(12.0);
                 return;
             }
             child.Pause(child.Range(1.0f, 2.0f));
             return;
         }
-        if (waits_ || !target) return;
+        if (!target) return;
         TapAndNote(child, target->gameObject());
         child.Pause(1.5);
     }
@@ -83,7 +84,6 @@ private:
         return nullptr;
     }
     bool decided_ = false;
-    bool waits_ = false;
 };
 
 // A scene that plays by itself: the child watches.
