@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Children, AutoplayRun, testing::Values(Child{5, 1, true
                                     std::to_string(i.param.seed);
                          });
 
-TEST(AutoplayRun, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
+TEST(Autoplay, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
     TestWorld w(BuiltGame());
     engine::Graphics::SetDrawOnDemand(true);
     engine::PlayerPrefs::SetInt("Scene1Version", 1);
@@ -196,7 +196,7 @@ TEST(AutoplayRun, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
         EXPECT_EQ(key.find("_completed"), std::string::npos) << key;
 }
 
-TEST(AutoplayRun, ASceneWithoutAStrategyIsOnlyWatched) {
+TEST(Autoplay, ASceneWithoutAStrategyIsOnlyWatched) {
     TestWorld w(BuiltGame());
     engine::Graphics::SetDrawOnDemand(true);
     Autoplay child;
