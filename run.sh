@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game (release) and runs it with the given options. With no display and no
-# options it plays a short headless demo and says where its output is.
+# options it plays the autoplay as a headless demo and says what it did and where its output is.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -13,10 +13,14 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   out="$PWD/build/demo"
   rm -rf "$out"
   mkdir -p "$out"
-  echo "No display: running a 10-second headless demo (start-up, the fade, the main menu)."
-  "$game" --headless --seconds 10 --data-dir "$out/data" --screenshots "$out/screenshots" \
-    --screenshot-every 2 --record-audio "$out/audio.wav" 2>"$out/log.txt"
-  echo "Done. Screenshots: $out/screenshots/  Sound: $out/audio.wav  Log: $out/log.txt"
+  echo "No display: a headless demo in which the autoplay plays as a five-year-old would, by taps"
+  echo "only: the main menu, the map, the opening scene, and back to the map."
+  "$game" --headless --autoplay --age 5 --seconds 240 --until-scene Map:2 --data-dir "$out/data" \
+    --screenshots "$out/screenshots" --screenshot-every 2 --record-audio "$out/audio.wav" 2>"$out/log.txt"
+  echo "What the child did (seconds of game time):"
+  sed -n -e 's/^Autoplay ► /  /p' -e 's/^\(.* became active (visit .*\)$/  \1/p' "$out/log.txt"
+  shots=$(find "$out/screenshots" -name '*.png' | wc -l)
+  echo "Done. Screenshots: $out/screenshots/ ($shots pictures)  Sound: $out/audio.wav  Log: $out/log.txt"
   echo "Preferences: $out/data/prefs.json"
   exit 0
 fi

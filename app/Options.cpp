@@ -24,6 +24,9 @@ std::string Usage() {
            "  --record-audio FILE   keep what was heard as a 16-bit PCM WAV file\n"
            "  --screenshots DIR     write a PNG at every change of scene into DIR\n"
            "  --screenshot-every S  and one every S seconds as well (default 1)\n"
+           "  --autoplay            play as a child would, by taps and drags only\n"
+           "  --age 2|5             the autoplay child's age group (default 5)\n"
+           "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
            "  --help                this text\n";
 }
 
@@ -49,7 +52,39 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         if (a == "--headless") o.headless = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--offline") o.offline = true;
-        else if (a == "--data-dir") {
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--age") {
+            if (!value(v)) return false;
+            if (v != "2" && v != "5") {
+                error = "--age is 2 or 5, not \"" + v + "\"";
+                return false;
+            }
+            o.age = v[0] - '0';
+        } else if (a == "--until-scene") {
+            if (!value(v)) return false;
+            std::string name = v;
+            int count = 1;
+            if (size_t colon = v.rfind(':'); colon != std::string::npos) {
+                name = v.substr(0, colon);
+                std::string n = v.substr(colon + 1);
+                char* end = nullptr;
+                errno = 0;
+                long c = std::strtol(n.c_str(), &end, 10);
+                if (n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) || *end || errno == ERANGE ||
+                    c < 1 || c > INT_MAX) {
+                    error =
+                        "--until-scene needs NAME or NAME:N with N a whole number from 1, not \"" + v + "\"";
+                    return false;
+                }
+                count = static_cast<int>(c);
+            }
+            if (name.empty()) {
+                error = "--until-scene needs a scene name, not \"" + v + "\"";
+                return false;
+            }
+            o.untilScene = name;
+            o.untilSceneCount = count;
+        } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--content-dir") {
             if (!value(o.contentDir)) return false;

@@ -24,6 +24,10 @@ struct Options {
     std::string recordAudio;
     std::string screenshots;
     double screenshotEvery = 1.0;  // with --screenshots, one a second unless told
+    bool autoplay = false;
+    int age = 5;              // the autoplay child's age group: 2 or 5
+    std::string untilScene;   // quit when this scene becomes active…
+    int untilSceneCount = 1;  // …for this time
 };
 
 // Parses argv; false with `error` for an unknown or bad option.

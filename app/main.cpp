@@ -1,16 +1,19 @@
 // The game executable: in a window, or headless with a fixed frame time and as fast as the
 // machine allows.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+#include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "game/autoplay/Autoplay.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
 int main(int argc, char** argv) {
@@ -44,6 +47,17 @@ int main(int argc, char** argv) {
     // The phone build carries the native vibration plugin; other platforms have no such class.
     if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
     engine::Engine e(eo);
+    std::optional<app::SceneWatch> until;
+    std::string untilName;
+    if (!o.untilScene.empty()) {
+        untilName = app::SceneWatch::ResolveScene(o.untilScene);
+        if (untilName.empty()) {
+            std::fprintf(stderr, "dragonbook: --until-scene: the build list has no scene \"%s\"\n",
+                         o.untilScene.c_str());
+            return 2;
+        }
+        until.emplace(untilName, o.untilSceneCount);
+    }
 
     bool window = false;
     if (!o.headless) {
@@ -72,6 +86,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());
         return 2;
     }
+    // The child plays from the first frame on; --age alone changes nothing.
+    game::Autoplay child({.age = o.age});
+    if (o.autoplay) child.Start();
     if (!e.Boot(o.scene)) return 2;
 
     engine::ScriptPlayer player(std::move(script));
@@ -82,7 +99,15 @@ int main(int argc, char** argv) {
         if (o.seconds && e.time.unscaledTime + 1e-9 >= *o.seconds) break;
         player.Feed(e.time.unscaledTime + dt, e.screen.height, e.input);
         e.Step(dt);
+        if (until && until->Reached()) {
+            char clock[32];
+            std::snprintf(clock, sizeof clock, "%.1f s", e.time.unscaledTime);
+            engine::Debug::Log(std::string(clock) + " " + untilName + " became active (visit " +
+                               std::to_string(o.untilSceneCount) + "); quitting");
+            break;
+        }
     }
+    child.Stop();
     e.NotifyQuit();
     if (!o.screenshots.empty())
         engine::Debug::Log("screenshots: " + std::to_string(shots.files().size()) + " in " + o.screenshots);

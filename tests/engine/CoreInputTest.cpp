@@ -109,7 +109,8 @@ TEST(CoreCommandLine, GoodOptions) {
     ASSERT_TRUE(app::ParseOptions(
         {"--headless", "--data-dir", "/tmp/d",  "--content-dir", "c",       "--scene",  "Map",
          "--seconds",  "2.5",        "--size",  "800x600",       "--input", "in.txt",   "--seed",
-         "4294967295", "--platform", "android", "--lang",        "ru_RU",   "--offline"},
+         "4294967295", "--platform", "android", "--lang",        "ru_RU",   "--offline",
+         "--autoplay", "--age",      "2",       "--until-scene", "Map:12"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -124,10 +125,22 @@ TEST(CoreCommandLine, GoodOptions) {
     EXPECT_EQ(o.platform, RuntimePlatform::Android);
     EXPECT_EQ(o.lang, "ru_RU");
     EXPECT_TRUE(o.offline);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.age, 2);
+    EXPECT_EQ(o.untilScene, "Map");
+    EXPECT_EQ(o.untilSceneCount, 12);
+    app::Options u;
+    ASSERT_TRUE(app::ParseOptions({"--age", "5", "--until-scene", "Scene1"}, u, error)) << error;
+    EXPECT_FALSE(u.autoplay);  // an age alone is allowed and plays nothing
+    EXPECT_EQ(u.untilScene, "Scene1");
+    EXPECT_EQ(u.untilSceneCount, 1);
     app::Options d;
     EXPECT_TRUE(app::ParseOptions({}, d, error));
     EXPECT_FALSE(d.headless);
     EXPECT_FALSE(d.seconds);
+    EXPECT_FALSE(d.autoplay);
+    EXPECT_EQ(d.age, 5);
+    EXPECT_TRUE(d.untilScene.empty());
     EXPECT_TRUE(app::ParseOptions({"--help"}, d, error) && d.help);
 }
 
@@ -150,6 +163,15 @@ TEST(CoreCommandLine, UnknownOptionsAndBadValuesAreErrors) {
         {"--platform", "ios"},
         {"--scene", "--headless"},
         {"--data-dir"},
+        {"--age", "3"},
+        {"--age", "5x"},
+        {"--age"},
+        {"--until-scene", ":2"},
+        {"--until-scene", "Map:0"},
+        {"--until-scene", "Map:-1"},
+        {"--until-scene", "Map:x"},
+        {"--until-scene", "Map:"},
+        {"--until-scene", "Map:99999999999"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

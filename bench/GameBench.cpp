@@ -1,0 +1,137 @@
+// The built game, headless, drawing only the frames someone looks at: start-up to a main
+// menu the child can touch, and the child's autoplay from a fresh data folder through the
+// menu, the map and the opening scene back to the map, as fast as the machine allows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/SceneWatch.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Render.h"
+#include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/ServiceFade.h"
+#include "game/autoplay/Autoplay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr float kDt = 1.0f / 60;
+
+fs::path FreshFolder(const std::string& name) {
+    fs::path p = fs::temp_directory_path() / name;
+    fs::remove_all(p);
+    return p;
+}
+
+engine::EngineOptions Game(const fs::path& data) {
+    engine::EngineOptions o;
+    o.headless = true;
+    o.contentDir = ZB_BENCH_CONTENT_DIR;
+    o.dataDir = data;
+    o.locale = "en_US.UTF-8";
+    return o;
+}
+
+// Peak resident set size in MiB since the last ResetPeakMemory (the whole process's).
+double PeakMemoryMiB() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+bool MenuInteractive() {
+    return engine::SceneManager::GetActiveScene().name() == "MainMenu" &&
+           !framework::SceneLoaderBase::IsLoadingLevel() && !framework::ServiceFade::IsFadeActive();
+}
+
+// From a new world to a menu that takes taps. The game seconds of the fades are stepped
+// headless in no time; what is measured is the work (boot, loads, frames).
+void BM_GameStartupToMenu(benchmark::State& state) {
+    int frames = 0;
+    double gameSeconds = 0, loadedAt = 0;
+    for (auto _ : state) {
+        fs::path data = FreshFolder("zb-bench-startup");
+        engine::Engine e(Game(data));
+        engine::Graphics::SetDrawOnDemand(true);
+        e.Boot();
+        bool loaded = false;
+        while (!MenuInteractive() && e.time.unscaledTime < 10) {
+            e.Step(kDt);
+            ++frames;
+            if (!loaded && engine::SceneManager::GetActiveScene().name() == "MainMenu") {
+                loaded = true;
+                loadedAt += e.time.unscaledTime;
+            }
+        }
+        gameSeconds += e.time.unscaledTime;
+        state.PauseTiming();
+        fs::remove_all(data);
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["menu_loaded_at_game_s"] =
+        benchmark::Counter(loadedAt, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GameStartupToMenu)->Unit(benchmark::kMillisecond);
+
+// The demo run: the child of 5 plays from a fresh data folder until the map is active for the
+// second time. Arg 1 also writes screenshots every 2 s and records the sound, as the demo
+// does. Counters: game seconds per wall second, and the peak resident memory of the run.
+void BM_GameAutoplayRun(benchmark::State& state) {
+    const bool outputs = state.range(0) != 0;
+    double gameSeconds = 0, wallSeconds = 0, peak = 0;
+    int frames = 0;
+    bool reached = true;
+    for (auto _ : state) {
+        fs::path folder = FreshFolder("zb-bench-autoplay");
+        ResetPeakMemory();
+        auto start = std::chrono::steady_clock::now();
+        {
+            engine::Engine e(Game(folder / "data"));
+            engine::Graphics::SetDrawOnDemand(true);
+            engine::ScreenshotRecorder shots;
+            if (outputs) {
+                shots.Start((folder / "screenshots").string(), 2.0);
+                if (engine::AudioMixer* m = engine::AudioMixer::Current())
+                    m->StartRecording((folder / "audio.wav").string());
+            }
+            game::Autoplay child({.age = 5});
+            child.Start();
+            e.Boot();
+            app::SceneWatch until("Map", 2);
+            while (e.time.unscaledTime < 240) {
+                e.Step(kDt);
+                ++frames;
+                if (until.Reached()) break;
+            }
+            reached = reached && until.Reached();
+            gameSeconds += e.time.unscaledTime;
+            child.Stop();
+            e.NotifyQuit();
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peak = std::max(peak, PeakMemoryMiB());
+        state.PauseTiming();
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    if (!reached) state.SkipWithError("the autoplay did not come back to the map");
+    state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["peak_rss_MiB"] = peak;
+}
+BENCHMARK(BM_GameAutoplayRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

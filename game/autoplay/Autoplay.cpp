@@ -1,0 +1,227 @@
+#include "game/autoplay/Autoplay.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Canvas.h"
+#include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/ServiceFade.h"
+
+namespace game {
+
+using engine::InputEvent;
+using engine::Vector2;
+
+// ---- the hand -------------------------------------------------------------------------
+
+void AutoplayHand::Stroke(Vector2 from, Vector2 to, double seconds) {
+    queue_.push_back({true, from, to, std::max(0.0, seconds)});
+}
+
+void AutoplayHand::Pause(double seconds) {
+    if (seconds > 0) queue_.push_back({false, {}, {}, seconds});
+}
+
+void AutoplayHand::Feed(double now, engine::InputState& input) {
+    while (!queue_.empty()) {
+        Gesture& g = queue_.front();
+        if (startedAt_ < 0) {
+            startedAt_ = now;
+            if (g.stroke) {
+                at_ = g.from;
+                pressed_ = true;
+                input.Queue(InputEvent(InputEvent::PointerDown, at_));
+                return;
+            }
+        }
+        // The clock is a sum of frame times, so "due" allows for its rounding.
+        bool due = now - startedAt_ + 1e-9 >= g.seconds;
+        if (!g.stroke) {
+            if (!due) return;
+            queue_.pop_front();
+            startedAt_ = -1;
+            continue;
+        }
+        float t = g.seconds > 0 ? static_cast<float>((now - startedAt_) / g.seconds) : 1.0f;
+        Vector2 p = Vector2::Lerp(g.from, g.to, engine::Mathf::SmoothStep(0, 1, std::min(t, 1.0f)));
+        if (!(p == at_)) {
+            at_ = p;
+            input.Queue(InputEvent(InputEvent::PointerMove, at_));
+        }
+        if (!due) return;
+        input.Queue(InputEvent(InputEvent::PointerUp, at_));
+        pressed_ = false;
+        queue_.pop_front();
+        startedAt_ = -1;
+        return;
+    }
+}
+
+void AutoplayHand::Lift(engine::InputState& input) {
+    queue_.clear();
+    startedAt_ = -1;
+    if (pressed_) input.Queue(InputEvent(InputEvent::PointerUp, at_));
+    pressed_ = false;
+}
+
+// ---- the registry ---------------------------------------------------------------------
+
+namespace {
+std::map<std::string, Autoplay::Factory>& Strategies() {
+    static std::map<std::string, Autoplay::Factory> strategies;
+    return strategies;
+}
+
+// A switch or its fade is on: the screen is not the child's to touch.
+bool Interactive() {
+    return !framework::SceneLoaderBase::IsLoadingLevel() && !framework::ServiceFade::IsFadeActive();
+}
+}  // namespace
+
+bool Autoplay::RegisterStrategy(const std::string& scene, Factory make) {
+    Strategies()[scene] = std::move(make);
+    return true;
+}
+
+bool Autoplay::HasStrategy(const std::string& scene) {
+    return Strategies().count(scene) != 0;
+}
+
+// ---- the child ------------------------------------------------------------------------
+
+Autoplay::Autoplay(AutoplayOptions options) : options_(options) {}
+
+Autoplay::~Autoplay() {
+    Stop();
+}
+
+void Autoplay::Start() {
+    Stop();
+    engine_ = engine::Engine::Current();
+    if (!engine_) {
+        engine::Debug::LogError("Autoplay: no world to play in");
+        return;
+    }
+    rng_.seed(static_cast<std::mt19937::result_type>(engine::Random::Range(0, INT_MAX)));
+    sceneHandle_ = 0;
+    sceneName_.clear();
+    strategy_.reset();
+    journal_.clear();
+    systemId_ = engine_->AddSystem(engine::FramePhase::Input, [this] { Frame(); });
+    Note("plays as a child of " + std::to_string(options_.age));
+}
+
+void Autoplay::Stop() {
+    // A world that has ended took its systems along.
+    if (systemId_ && engine_ && engine::Engine::Current() == engine_) {
+        hand_.Lift(engine_->input);
+        engine_->RemoveSystem(systemId_);
+    }
+    systemId_ = 0;
+    engine_ = nullptr;
+    strategy_.reset();
+}
+
+double Autoplay::now() const {
+    return engine_ ? engine_->time.unscaledTime : 0.0;
+}
+
+void Autoplay::Frame() {
+    engine::Scene active = engine::SceneManager::GetActiveScene();
+    if (active.handle() != sceneHandle_) {
+        sceneHandle_ = active.handle();
+        sceneName_ = active.name();
+        // A new scene lifts the finger: what it meant is gone.
+        hand_.Lift(engine_->input);
+        auto it = Strategies().find(sceneName_);
+        strategy_ = it == Strategies().end() ? nullptr : it->second();
+        Note(strategy_ ? "enters" : "enters; nothing to play here, watches");
+    }
+    if (strategy_ && hand_.Idle() && Interactive()) strategy_->Update(*this);
+    hand_.Feed(now(), engine_->input);
+}
+
+std::optional<Vector2> Autoplay::ScreenPointOf(const engine::GameObject* target) {
+    if (!target) return std::nullopt;
+    if (engine::RectTransform* rt = target->rectTransform()) {
+        // The corners of a screen canvas's rectangles are screen pixels. Layouts are brought
+        // up to date when drawn, and a headless run may not have drawn for a while.
+        engine::ui::Canvas::ForceUpdateCanvases();
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        return Vector2{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    engine::Vector3 p = cam->WorldToScreenPoint(target->transform()->position());
+    return Vector2{p.x, p.y};
+}
+
+float Autoplay::Spread(const engine::GameObject* target) const {
+    if (engine::RectTransform* rt = target->rectTransform()) {
+        engine::Vector3 c[4];
+        rt->GetWorldCorners(c);
+        return 0.1f * std::min(std::abs(c[2].x - c[0].x), std::abs(c[2].y - c[0].y));
+    }
+    // World objects: a small share of the screen, well inside a marker or a character.
+    return engine_ ? 0.01f * static_cast<float>(engine_->screen.height) : 0.0f;
+}
+
+Vector2 Autoplay::Jitter(Vector2 p, float spread) {
+    return {p.x + Range(-spread, spread), p.y + Range(-spread, spread)};
+}
+
+std::optional<Vector2> Autoplay::Tap(const engine::GameObject* target) {
+    auto p = ScreenPointOf(target);
+    if (!p) return std::nullopt;
+    Vector2 at = Jitter(*p, Spread(target));
+    TapAt(at);
+    return at;
+}
+
+void Autoplay::TapAt(Vector2 screen) {
+    hand_.Stroke(screen, screen, Range(0.08f, 0.14f));
+}
+
+bool Autoplay::Drag(const engine::GameObject* from, const engine::GameObject* to, double seconds) {
+    auto a = ScreenPointOf(from), b = ScreenPointOf(to);
+    if (!a || !b) return false;
+    DragBetween(Jitter(*a, Spread(from)), Jitter(*b, Spread(to)), seconds);
+    return true;
+}
+
+void Autoplay::DragBetween(Vector2 from, Vector2 to, double seconds) {
+    hand_.Stroke(from, to, seconds);
+}
+
+void Autoplay::Pause(double seconds) {
+    hand_.Pause(seconds);
+}
+
+float Autoplay::Range(float min, float max) {
+    if (min >= max) return min;
+    return std::uniform_real_distribution<float>(min, max)(rng_);
+}
+
+bool Autoplay::Chance(float p) {
+    return Range(0.0f, 1.0f) < p;
+}
+
+void Autoplay::Note(const std::string& what) {
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%.1f s", now());
+    std::string line = std::string(clock) + (sceneName_.empty() ? "" : " " + sceneName_) + ": " + what;
+    journal_.push_back(line);
+    engine::Debug::Log("Autoplay ► " + line);
+}
+
+}  // namespace game
