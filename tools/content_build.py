@@ -58,6 +58,9 @@ def prune(src_root, dst_root, wanted):
         for dirpath, _dirs, files in os.walk(d_top, topdown=False):
             for f in files:
                 p = os.path.normpath(os.path.join(dirpath, f))
+                # A picture's ready-made raster (made after this build) lives as long as it.
+                if p.endswith(".svg.raster") and p[: -len(".raster")] in wanted:
+                    continue
                 if p not in wanted:
                     os.remove(p)
                     removed += 1

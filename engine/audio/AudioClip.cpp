@@ -18,41 +18,27 @@ namespace {
 
 std::atomic<uint64_t> g_nextClipId{1};
 
-// Any SDL sample format, channel count and rate to the clip format.
+struct Decoded {
+    std::vector<int16_t> frames;
+    int channels = AudioClip::kChannels, frequency = AudioClip::kFrequency;
+};
+
+// Any SDL sample format, channel count and rate to a clip's: kept when it is 16-bit mono or
+// stereo at the mix rate or half of it, else stereo at the mix rate.
 bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* bytes, size_t length,
-                  std::vector<int16_t>& out, std::string& error) {
+                  Decoded& decoded, std::string& error) {
     if (channels <= 0 || rate <= 0) {
         error = "no channels or no sample rate";
         return false;
     }
-    if (format == AUDIO_S16SYS && channels == AudioClip::kChannels && rate == AudioClip::kFrequency) {
-        out.resize(length / sizeof(int16_t));
-        if (!out.empty()) std::memcpy(out.data(), bytes, out.size() * sizeof(int16_t));
-        out.resize(out.size() / 2 * 2);
-        return true;
-    }
-    // 16-bit mono or stereo at the clip rate or half of it (speech is made at 22050 Hz): a
-    // direct conversion, much faster than the general resampler.
+    std::vector<int16_t>& out = decoded.frames;
     if (format == AUDIO_S16SYS && (channels == 1 || channels == 2) &&
         (rate == AudioClip::kFrequency || rate * 2 == AudioClip::kFrequency)) {
-        const size_t inFrames = length / (sizeof(int16_t) * static_cast<size_t>(channels));
-        const int16_t* in = reinterpret_cast<const int16_t*>(bytes);
-        const int factor = AudioClip::kFrequency / rate;
-        out.resize(inFrames * static_cast<size_t>(factor) * 2);
-        int16_t* o = out.data();
-        const size_t step = static_cast<size_t>(channels);
-        for (size_t f = 0; f < inFrames; ++f) {
-            const int16_t* cur = in + f * step;
-            const int16_t* next = f + 1 < inFrames ? cur + step : cur;
-            const int l = cur[0], r = channels == 2 ? cur[1] : cur[0];
-            *o++ = static_cast<int16_t>(l);
-            *o++ = static_cast<int16_t>(r);
-            if (factor == 2) {
-                const int nl = next[0], nr = channels == 2 ? next[1] : next[0];
-                *o++ = static_cast<int16_t>((l + nl) / 2);
-                *o++ = static_cast<int16_t>((r + nr) / 2);
-            }
-        }
+        const size_t frames = length / (sizeof(int16_t) * static_cast<size_t>(channels));
+        out.resize(frames * static_cast<size_t>(channels));
+        if (!out.empty()) std::memcpy(out.data(), bytes, out.size() * sizeof(int16_t));
+        decoded.channels = channels;
+        decoded.frequency = rate;
         return true;
     }
     SDL_AudioStream* s = SDL_NewAudioStream(format, static_cast<Uint8>(channels), rate, AUDIO_S16SYS,
@@ -84,7 +70,7 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* b
     return ok;
 }
 
-bool DecodeWav(const std::filesystem::path& file, std::vector<int16_t>& out, std::string& error) {
+bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& error) {
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) {
         error = SDL_GetError();
@@ -102,7 +88,7 @@ bool DecodeWav(const std::filesystem::path& file, std::vector<int16_t>& out, std
     return ok;
 }
 
-bool DecodeOgg(const std::filesystem::path& file, std::vector<int16_t>& out, std::string& error) {
+bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
     // SDL_mixer decodes into the open device's format; a headless run opens the dummy driver.
     if (!audio_device::EnsureOpen(false, &error)) return false;
     int rate = 0, channels = 0;
@@ -136,10 +122,19 @@ int AudioClip::GetHashCode() const {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<int16_t> stereoFrames) {
+    return Create(std::move(name), std::move(stereoFrames), kChannels, kFrequency);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<int16_t> frames, int channels,
+                                             int frequency) {
+    if ((channels != 1 && channels != 2) || (frequency != kFrequency && frequency * 2 != kFrequency))
+        return nullptr;
     auto c = std::make_shared<AudioClip>();
     c->name = std::move(name);
-    stereoFrames.resize(stereoFrames.size() / 2 * 2);
-    c->data_ = std::move(stereoFrames);
+    frames.resize(frames.size() / static_cast<size_t>(channels) * static_cast<size_t>(channels));
+    c->data_ = std::move(frames);
+    c->channels_ = channels;
+    c->frequency_ = frequency;
     return c;
 }
 
@@ -153,7 +148,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
         else if (!in.read(magic, 4))
             why = "too short for a sound file";
     }
-    std::vector<int16_t> frames;
+    Decoded frames;
     bool ok = false;
     if (why.empty()) {
         // The content decides, not the extension: a renamed file still loads.
@@ -169,7 +164,9 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
         return nullptr;
     }
     auto clip = std::make_shared<AudioClip>();
-    clip->data_ = std::move(frames);
+    clip->data_ = std::move(frames.frames);
+    clip->channels_ = frames.channels;
+    clip->frequency_ = frames.frequency;
     return clip;
 }
 

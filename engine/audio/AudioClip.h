@@ -1,5 +1,8 @@
 #pragma once
-// Audio clips: sound decoded once, at load, into 16-bit stereo frames at the mixer's rate.
+// Audio clips: sound decoded once, at load, into 16-bit frames. 16-bit mono or stereo at the
+// mixer's rate or half of it (speech is made at 22050 Hz mono) is kept as it is, a quarter of
+// the memory of stereo at the mix rate; the mixer steps through it at its own rate. Any other
+// sound is converted to stereo at the mixer's rate.
 // Clips load from the resource folder (".wav", ".ogg") through Resources::Load<AudioClip>;
 // the cache hands the same object out for the same path, so its identity number is stable.
 #include <cstdint>
@@ -14,22 +17,25 @@ namespace engine {
 
 class AudioClip : public Resource {
 public:
-    static constexpr int kFrequency = 44100;
+    static constexpr int kFrequency = 44100;  // the mixer's
     static constexpr int kChannels = 2;
 
     AudioClip();
     // A clip from interleaved stereo frames (left, right, left, right…) at kFrequency.
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> stereoFrames);
+    // A clip of 1 or 2 interleaved channels at kFrequency or half of it (null otherwise).
+    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<int16_t> frames, int channels,
+                                             int frequency);
     // Decodes a ".wav" or ".ogg" file; null, with `error` naming the file and the fault, when the
     // file is missing, damaged or of an unknown kind.
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file,
                                                std::string* error = nullptr);
 
-    float length() const { return static_cast<float>(samples()) / kFrequency; }
-    // Sample frames (one frame = one sample per channel).
-    int samples() const { return static_cast<int>(data_.size() / kChannels); }
-    int frequency() const { return kFrequency; }
-    int channels() const { return kChannels; }
+    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
+    // Sample frames (one frame = one sample per channel) at frequency().
+    int samples() const { return static_cast<int>(data_.size() / static_cast<size_t>(channels_)); }
+    int frequency() const { return frequency_; }
+    int channels() const { return channels_; }
     const std::vector<int16_t>& data() const { return data_; }
 
     // Non-zero and fixed for the clip's lifetime; distinct clips have distinct numbers.
@@ -38,6 +44,7 @@ public:
 
 private:
     std::vector<int16_t> data_;
+    int channels_ = kChannels, frequency_ = kFrequency;
     uint64_t id_;
 };
 

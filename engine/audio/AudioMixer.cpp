@@ -25,8 +25,30 @@ float Clamp01(float v) {
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
 }
 
+// Mixes the frames of a clip with C channels (a mono clip plays on both sides).
+template <int C>
+void MixRun(const int16_t* d, double& pos, double step, float gain, float* o, size_t run) {
+    if (C == 2 && step == 1.0 && pos == std::floor(pos)) {
+        const int16_t* p = d + 2 * static_cast<long long>(pos);
+        for (size_t k = 0; k < 2 * run; ++k)
+            o[k] += static_cast<float>(p[k]) * gain;
+        pos += static_cast<double>(run);
+        return;
+    }
+    for (size_t k = 0; k < run; ++k) {
+        auto i0 = static_cast<long long>(pos);
+        float f = static_cast<float>(pos - static_cast<double>(i0));
+        const int16_t* p = d + C * i0;
+        const float l = (p[0] + f * static_cast<float>(p[C] - p[0])) * gain;
+        o[2 * k] += l;
+        o[2 * k + 1] += C == 2 ? (p[1] + f * static_cast<float>(p[3] - p[1])) * gain : l;
+        pos += step;
+    }
+}
+
 // Mixes one voice into `out` for `mixFrames` frames and advances it by `totalFrames` frames.
-// True when a voice that does not loop has reached the end of its clip.
+// `step` is the pitch. True when a voice that does not loop has
+// reached the end of its clip.
 bool MixVoice(const AudioClip& clip, double& pos, double step, float gain, bool loop, float* out,
               size_t mixFrames, long long totalFrames) {
     const long long n = clip.samples();
@@ -38,7 +60,10 @@ bool MixVoice(const AudioClip& clip, double& pos, double step, float gain, bool 
         pos = std::fmod(pos, len);
     }
     if (step <= 0) return false;  // pitch 0 holds the position
+    if (clip.frequency() != AudioClip::kFrequency)
+        step *= static_cast<double>(clip.frequency()) / AudioClip::kFrequency;
     const int16_t* d = clip.data().data();
+    const int ch = clip.channels();
     size_t i = 0;
     if (gain > 0) {
         while (i < mixFrames) {
@@ -50,31 +75,20 @@ bool MixVoice(const AudioClip& clip, double& pos, double step, float gain, bool 
                     --run;
             }
             if (run > 0) {
-                float* o = out + 2 * i;
-                if (step == 1.0 && pos == std::floor(pos)) {
-                    const int16_t* p = d + 2 * static_cast<long long>(pos);
-                    for (size_t k = 0; k < 2 * run; ++k)
-                        o[k] += static_cast<float>(p[k]) * gain;
-                    pos += static_cast<double>(run);
-                } else {
-                    for (size_t k = 0; k < run; ++k) {
-                        auto i0 = static_cast<long long>(pos);
-                        float f = static_cast<float>(pos - static_cast<double>(i0));
-                        const int16_t* p = d + 2 * i0;
-                        o[2 * k] += (p[0] + f * static_cast<float>(p[2] - p[0])) * gain;
-                        o[2 * k + 1] += (p[1] + f * static_cast<float>(p[3] - p[1])) * gain;
-                        pos += step;
-                    }
-                }
+                if (ch == 2)
+                    MixRun<2>(d, pos, step, gain, out + 2 * i, run);
+                else
+                    MixRun<1>(d, pos, step, gain, out + 2 * i, run);
                 i += run;
             } else {
                 // The clip's last frame: its neighbour is the loop's start, or itself.
                 auto i0 = static_cast<long long>(pos);
                 float f = static_cast<float>(pos - static_cast<double>(i0));
                 long long i1 = loop ? 0 : i0;
-                out[2 * i] += (d[2 * i0] + f * static_cast<float>(d[2 * i1] - d[2 * i0])) * gain;
+                const int r = ch == 2 ? 1 : 0;
+                out[2 * i] += (d[ch * i0] + f * static_cast<float>(d[ch * i1] - d[ch * i0])) * gain;
                 out[2 * i + 1] +=
-                    (d[2 * i0 + 1] + f * static_cast<float>(d[2 * i1 + 1] - d[2 * i0 + 1])) * gain;
+                    (d[ch * i0 + r] + f * static_cast<float>(d[ch * i1 + r] - d[ch * i0 + r])) * gain;
                 ++i;
                 pos += step;
             }

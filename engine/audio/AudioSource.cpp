@@ -109,13 +109,13 @@ bool AudioSource::isPlaying() const {
 
 float AudioSource::time() const {
     if (ClipChanged() || !voiceClip_) return 0.0f;
-    return static_cast<float>(position_ / AudioClip::kFrequency);
+    return static_cast<float>(position_ / voiceClip_->frequency());
 }
 
 void AudioSource::SetTime(float seconds) {
     Sync();
     if (!voiceClip_) return;
-    double frames = std::isfinite(seconds) ? static_cast<double>(seconds) * AudioClip::kFrequency : 0.0;
+    double frames = std::isfinite(seconds) ? static_cast<double>(seconds) * voiceClip_->frequency() : 0.0;
     position_ = std::clamp(frames, 0.0, static_cast<double>(voiceClip_->samples()));
 }
 

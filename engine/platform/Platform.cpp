@@ -288,7 +288,9 @@ namespace {
 long long g_captureRequests = 0;
 }
 
-void ScreenshotRecorder::RequestCapture() { ++g_captureRequests; }
+void ScreenshotRecorder::RequestCapture() {
+    ++g_captureRequests;
+}
 
 ScreenshotRecorder::~ScreenshotRecorder() {
     Stop();
@@ -306,12 +308,16 @@ bool ScreenshotRecorder::Start(const std::string& folder, double everySeconds) {
     every_ = everySeconds > 0 ? everySeconds : 0;
     nextAt_ = every_;
     lastScene_ = 0;
-    failed_ = false;
+    failed_ = reported_ = stopping_ = false;
+    error_.clear();
     // After every other pass, so the picture shows the interface too.
     requests_ = g_captureRequests;
     passId_ = Graphics::AddOverlayPass(INT_MAX, [this](RenderBackend& b) { OnFrame(b); });
     // A run that draws on demand draws the frames a picture is due in.
     requesterId_ = Graphics::AddFrameRequester([this] { return Due(); });
+    const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    for (unsigned i = 0; i < n; ++i)
+        writers_.emplace_back([this] { Write(); });
     return true;
 }
 
@@ -319,6 +325,63 @@ void ScreenshotRecorder::Stop() {
     if (passId_) Graphics::RemoveOverlayPass(passId_);
     if (requesterId_) Graphics::RemoveFrameRequester(requesterId_);
     passId_ = requesterId_ = 0;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_all();
+    for (auto& t : writers_)
+        t.join();
+    writers_.clear();
+    ReportError();
+}
+
+const std::vector<std::string>& ScreenshotRecorder::files() {
+    Flush();
+    return files_;
+}
+
+void ScreenshotRecorder::Flush() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return queue_.empty() && writing_ == 0; });
+    // Writers finish in any order; the numbered names put the pictures back in theirs.
+    std::sort(files_.begin(), files_.end());
+    lock.unlock();
+    ReportError();
+}
+
+void ScreenshotRecorder::ReportError() {
+    std::string error;
+    {
+        std::lock_guard lock(mutex_);
+        if (!failed_ || reported_) return;
+        reported_ = true;
+        error = error_;
+    }
+    Debug::LogError("screenshots: " + error);
+}
+
+void ScreenshotRecorder::Write() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;  // stopping, and nothing left to write
+        Pending p = std::move(queue_.front());
+        queue_.pop_front();
+        ++writing_;
+        lock.unlock();
+        std::string error;
+        const bool ok = SavePixelsPNG(p.file, p.pixels.data(), p.width, p.height, error);
+        lock.lock();
+        --writing_;
+        if (ok) {
+            files_.push_back(std::move(p.file));
+        } else if (!failed_) {
+            failed_ = true;
+            error_ = error;
+        }
+        done_.notify_all();
+    }
 }
 
 bool ScreenshotRecorder::Due() const {
@@ -331,6 +394,7 @@ bool ScreenshotRecorder::Due() const {
 void ScreenshotRecorder::OnFrame(RenderBackend& backend) {
     Engine* e = Engine::Current();
     if (!e) return;
+    ReportError();
     Scene scene = SceneManager::GetActiveScene();
     const double clock = e->time.unscaledTime;
     bool due = scene.handle() != lastScene_ || g_captureRequests != requests_;
@@ -342,9 +406,8 @@ void ScreenshotRecorder::OnFrame(RenderBackend& backend) {
             nextAt_ += every_;
     }
     if (!due) return;
-    std::vector<Color32> px;
-    int w = 0, h = 0;
-    if (!backend.ReadPixels(px, w, h)) return;
+    Pending p;
+    if (!backend.ReadPixels(p.pixels, p.width, p.height)) return;
     std::string name = scene.name();
     for (char& c : name)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) c = '_';
@@ -353,14 +416,13 @@ void ScreenshotRecorder::OnFrame(RenderBackend& backend) {
     std::snprintf(stem, sizeof stem, "%04d-", ++counter_);
     char secs[32];
     std::snprintf(secs, sizeof secs, "-%.1f.png", clock);
-    std::string file = (std::filesystem::path(folder_) / (stem + name + secs)).string();
-    std::string error;
-    if (!SavePixelsPNG(file, px.data(), w, h, error)) {
-        if (!failed_) Debug::LogError("screenshots: " + error);
-        failed_ = true;
-        return;
-    }
-    files_.push_back(file);
+    p.file = (std::filesystem::path(folder_) / (stem + name + secs)).string();
+    std::unique_lock lock(mutex_);
+    if (failed_) return;  // a folder that took one picture badly takes no more
+    // One frame may wait beside those being written; more would only hold memory.
+    done_.wait(lock, [this] { return queue_.size() + static_cast<size_t>(writing_) <= writers_.size(); });
+    queue_.push_back(std::move(p));
+    work_.notify_one();
 }
 
 }  // namespace engine

@@ -8,7 +8,11 @@
 //   engine::ScreenshotRecorder shots;
 //   if (!folder.empty()) shots.Start(folder, 5.0);
 //   while (!e.QuitRequested()) e.Step(options.headless ? 1 / 60.f : engine::Platform::FrameDelta());
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Input.h"
@@ -45,7 +49,8 @@ public:
 
 // Writes PNG screenshots of a run into a folder: one when the active scene changes (after
 // the new scene has drawn its first frame) and one every `everySeconds` of the run's clock
-// (the simulated clock), named 0001-<scene>-<seconds>.png.
+// (the simulated clock), named 0001-<scene>-<seconds>.png. The pictures are encoded and
+// written by background threads, so a fast headless run does not wait on compression.
 class ScreenshotRecorder {
 public:
     ScreenshotRecorder() = default;
@@ -54,24 +59,41 @@ public:
     ~ScreenshotRecorder();
     // False with an error when the folder cannot be made. everySeconds <= 0: scene changes only.
     bool Start(const std::string& folder, double everySeconds);
+    // Stops taking pictures and waits for those still being written.
     void Stop();
-    const std::vector<std::string>& files() const { return files_; }
+    // The pictures written so far, in order (waits for those still being written).
+    const std::vector<std::string>& files();
     // Asks the running recorder (if any) for a picture of the next drawn frame: code marks
     // moments worth seeing, such as the steps of a fade.
     static void RequestCapture();
 
 private:
+    struct Pending {
+        std::string file;
+        std::vector<Color32> pixels;
+        int width = 0, height = 0;
+    };
     void OnFrame(RenderBackend& backend);
     bool Due() const;
+    void Write();
+    void Flush();
+    void ReportError();
     int passId_ = 0;
     int requesterId_ = 0;
     std::string folder_;
     double every_ = 0, nextAt_ = 0;
     int lastScene_ = 0;
     int counter_ = 0;
-    bool failed_ = false;
-    std::vector<std::string> files_;
     long long requests_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable work_, done_;
+    std::deque<Pending> queue_;
+    std::vector<std::thread> writers_;
+    int writing_ = 0;
+    bool stopping_ = false, failed_ = false, reported_ = false;
+    std::string error_;
+    std::vector<std::string> files_;
 };
 
 }  // namespace engine

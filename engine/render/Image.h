@@ -1,5 +1,6 @@
 #pragma once
-// Image files: decoding PNG and SVG into pixels and encoding pixels as PNG (SDL2_image).
+// Image files: decoding PNG and SVG into pixels (SDL2_image) and encoding pixels as PNG.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,16 @@ struct Image {
     std::vector<Color32> pixels;
 };
 
-// Decodes a PNG or an SVG (rasterised at its natural size times svgScale); false with `error`.
+// Decodes a PNG or an SVG (rasterised at its natural size times svgScale, or taken from its
+// ready-made raster when that was made from the same picture at the same scale); false with
+// `error`.
 bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error);
+// Makes (or keeps, when up to date) the ready-made raster of an SVG at its sprite settings'
+// scale, for the content build.
+enum class RasterMade { Made, UpToDate, Failed };
+RasterMade MakeSvgRaster(const std::filesystem::path& svg, std::string& error);
+// Pixels (bottom row first) as a PNG file's bytes; false with `error`.
+bool EncodePNG(const Color32* pixels, int width, int height, std::string& out, std::string& error);
 // Writes pixels (bottom row first) as a PNG, creating the folder; false with `error`.
 bool SavePixelsPNG(const std::string& file, const Color32* pixels, int width, int height, std::string& error);
 

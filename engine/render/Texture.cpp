@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Image.h"
+#include "engine/render/RasterCache.h"
 #include "engine/render/Render.h"
 
 namespace engine {
@@ -62,7 +63,8 @@ bool SurfaceToImage(SDL_Surface* surface, Image& out, std::string& error) {
 }
 }  // namespace
 
-bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error) {
+namespace {
+bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error, bool skipRaster) {
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) {
         error = "cannot read " + file;
@@ -74,6 +76,19 @@ bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::str
     }
     SDL_Surface* surface = nullptr;
     if (EndsWith(file, ".svg")) {
+        if (!skipRaster) {
+            std::string why;
+            switch (raster_cache::Read(raster_cache::PathFor(file), raster_cache::SourceHash(bytes), svgScale,
+                                       out, why)) {
+                case raster_cache::ReadResult::Hit:
+                    return true;
+                case raster_cache::ReadResult::Damaged:
+                    Debug::LogWarning(why + "; drawing " + file + " instead");
+                    break;
+                default:
+                    break;  // none made yet, or made from an older picture
+            }
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         surface = IMG_LoadSVG_RW(rw);
         SDL_RWclose(rw);
@@ -105,33 +120,10 @@ bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::str
     if (!ok) error = file + ": " + error;
     return ok;
 }
+}  // namespace
 
-bool SavePixelsPNG(const std::string& file, const Color32* pixels, int width, int height,
-                   std::string& error) {
-    if (width <= 0 || height <= 0 || !pixels) {
-        error = "nothing to write to " + file;
-        return false;
-    }
-    std::error_code ec;
-    auto parent = std::filesystem::path(file).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
-    SDL_LockSurface(s);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
-                    pixels + static_cast<size_t>(height - 1 - y) * width, static_cast<size_t>(width) * 4);
-    SDL_UnlockSurface(s);
-    int rc = IMG_SavePNG(s, file.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        error = "cannot write " + file + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error) {
+    return LoadImageFile(file, svgScale, out, error, false);
 }
 
 // ---- colours and textures -------------------------------------------------------------
@@ -364,5 +356,22 @@ const bool registered = [] {
 }();
 
 }  // namespace
+
+RasterMade MakeSvgRaster(const std::filesystem::path& svg, std::string& error) {
+    std::string bytes;
+    if (!ReadWholeFile(svg.string(), bytes)) {
+        error = "cannot read " + svg.string();
+        return RasterMade::Failed;
+    }
+    const float scale = ReadSidecar(svg).scale;
+    const uint64_t hash = raster_cache::SourceHash(bytes);
+    const std::string target = raster_cache::PathFor(svg.string());
+    Image img;
+    std::string why;
+    if (raster_cache::Read(target, hash, scale, img, why) == raster_cache::ReadResult::Hit)
+        return RasterMade::UpToDate;
+    if (!LoadImageFile(svg.string(), scale, img, error, true)) return RasterMade::Failed;
+    return raster_cache::Write(target, hash, scale, img, error) ? RasterMade::Made : RasterMade::Failed;
+}
 
 }  // namespace engine

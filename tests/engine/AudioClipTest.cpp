@@ -62,6 +62,24 @@ TEST(AudioClip, DecodesWavAndOggToStereo44100) {
     EXPECT_EQ(Resources::Load<AudioClip>("Sounds/stereo44")->samples(), 11025);
 }
 
+TEST(AudioClip, SixteenBitSpeechAtHalfTheMixRateIsKeptAsItIs) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    audio_test::WriteTone(sounds / "speech.wav", 0.4, 22050, 1, 16, 0.5);
+    audio_test::WriteTone(sounds / "duet.wav", 0.4, 22050, 2, 16, 0.5);
+    TestWorld w(In(content));
+    for (auto [name, channels] : {std::pair{"speech", 1}, std::pair{"duet", 2}}) {
+        SCOPED_TRACE(name);
+        auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frequency(), 22050);
+        EXPECT_EQ(clip->channels(), channels);
+        EXPECT_EQ(clip->samples(), 8820);
+        EXPECT_FLOAT_EQ(clip->length(), 0.4f);
+        EXPECT_EQ(clip->data().size(), 8820u * static_cast<size_t>(channels));
+    }
+}
+
 TEST(AudioClip, SamePathGivesTheSameClipAndMappedNamesKeepTheirBlank) {
     TempDir content;
     auto sounds = content.path() / "Resources" / "Sounds" / "English";

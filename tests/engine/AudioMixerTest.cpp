@@ -220,3 +220,39 @@ TEST(AudioMixer, PitchResamplesByLinearInterpolationAcrossTheLoopPoint) {
         s->Stop();
     }
 }
+
+TEST(AudioMixer, AMonoHalfRateClipPlaysOnBothSidesForItsLengthInterpolated) {
+    TestWorld w(WithModules());
+    // Speech is kept as 16-bit mono at 22050 Hz: two mixed frames per clip frame.
+    const int n = 22050 / 2;  // 0.5 s
+    std::vector<int16_t> ramp(n);
+    for (int i = 0; i < n; ++i)
+        ramp[static_cast<size_t>(i)] = static_cast<int16_t>((i % 200) * 100);
+    auto clip = AudioClip::Create("speech", ramp, 1, 22050);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples(), n);
+    EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+    EXPECT_FALSE(AudioClip::Create("odd", ramp, 1, 48000));
+    EXPECT_FALSE(AudioClip::Create("odd", ramp, 3, 22050));
+
+    auto* s = Source(clip);
+    s->Play();
+    w.Frames(1);
+    const auto& mix = AudioMixer::Current()->LastMix();
+    ASSERT_EQ(mix.size(), 2u * kFrame);
+    for (int k = 0; k < kFrame; ++k) {
+        double pos = k * 0.5;
+        int i0 = int(pos);
+        double v = 100 * ((i0 % 200) + (pos - i0) * (((i0 + 1) % 200) - (i0 % 200)));
+        ASSERT_NEAR(mix[2 * k], v, 1.0) << "frame " << k;
+        ASSERT_EQ(mix[2 * k], mix[2 * k + 1]) << "frame " << k;
+    }
+    EXPECT_NEAR(s->time(), kDt, 1e-4);
+    EXPECT_EQ(s->timeSamples(), kFrame / 2);
+    s->SetTime(0.25f);
+    EXPECT_EQ(s->timeSamples(), n / 2);
+    w.Frames(14);
+    EXPECT_TRUE(s->isPlaying());
+    w.Frames(2);  // 0.25 s = 15 frames after the seek
+    EXPECT_FALSE(s->isPlaying());
+}

@@ -1,0 +1,160 @@
+// Ready-made rasters of SVG art and the PNG writer: pictures come back exactly, damaged files
+// are refused with a reason, and the loader only trusts a raster made from the same picture.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "engine/render/Image.h"
+#include "engine/render/RasterCache.h"
+#include "tests/support/TestWorld.h"
+
+using namespace engine;
+using testing_support::LogRecorder;
+using testing_support::TempDir;
+
+namespace {
+
+Image Picture(int w, int h, const std::function<Color32(int, int)>& at) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.pixels.push_back(at(x, y));
+    return img;
+}
+
+struct Case {
+    const char* name;
+    Image image;
+};
+
+std::vector<Case> Pictures() {
+    std::mt19937 rng(3);
+    auto noise = [&rng](int, int) {
+        return Color32(static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng()),
+                       static_cast<uint8_t>(rng()));
+    };
+    return {
+        {"one pixel", Picture(1, 1, [](int, int) { return Color32(1, 2, 3, 4); })},
+        {"flat, long runs", Picture(300, 7, [](int, int) { return Color32(90, 200, 60, 255); })},
+        {"soft gradient", Picture(64, 64,
+                                  [](int x, int y) {
+                                      return Color32(static_cast<uint8_t>(x * 4), static_cast<uint8_t>(y * 3),
+                                                     static_cast<uint8_t>(x + y), 255);
+                                  })},
+        {"few colours, alpha edges",
+         Picture(37, 5,
+                 [](int x, int y) {
+                     const Color32 palette[] = {
+                         {0, 0, 0, 0}, {255, 0, 0, 255}, {0, 0, 255, 128}, {10, 250, 10, 255}};
+                     return palette[(x * 7 + y * 3) % 4];
+                 })},
+        {"noise", Picture(33, 17, noise)},
+    };
+}
+
+void WriteText(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+constexpr const char* kRedSvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"><rect width="8" height="4" fill="#ff0000"/></svg>)";
+
+}  // namespace
+
+TEST(RasterCodec, PicturesComeBackExactlyAndSoDoTheirPngs) {
+    TempDir dir;
+    for (auto& c : Pictures()) {
+        SCOPED_TRACE(c.name);
+        Image back;
+        std::string error;
+        ASSERT_TRUE(
+            raster_cache::Decode(raster_cache::Encode(c.image), c.image.width, c.image.height, back, error))
+            << error;
+        EXPECT_EQ(back.pixels, c.image.pixels);
+
+        // The PNG writer, read back by the image library: opaque pictures go as RGB.
+        const std::string png = (dir.path() / (std::string(c.name) + ".png")).string();
+        ASSERT_TRUE(SavePixelsPNG(png, c.image.pixels.data(), c.image.width, c.image.height, error)) << error;
+        Image decoded;
+        ASSERT_TRUE(LoadImageFile(png, 1, decoded, error)) << error;
+        EXPECT_EQ(decoded.width, c.image.width);
+        EXPECT_EQ(decoded.pixels, c.image.pixels);
+    }
+}
+
+TEST(RasterCodec, DamagedCodeIsRefusedWithAReason) {
+    const Image img = Pictures()[3].image;
+    const std::string code = raster_cache::Encode(img);
+    struct Bad {
+        const char* name;
+        std::string code;
+        int width, height;
+        const char* says;
+    };
+    const Bad cases[] = {
+        {"cut short", code.substr(0, code.size() / 2), img.width, img.height, "end early"},
+        {"bytes left over", code + std::string(3, '\x01'), img.width, img.height, "left over"},
+        {"a run past the end", std::string(1, '\xfd'), 10, 1, "run passes"},
+        {"a colour cut off", std::string("\xfe\x01", 2), 1, 1, "cut off"},
+        {"an absurd size", code, 100000, 1, "out of range"},
+    };
+    for (const Bad& b : cases) {
+        SCOPED_TRACE(b.name);
+        Image out;
+        std::string error;
+        EXPECT_FALSE(raster_cache::Decode(b.code, b.width, b.height, out, error));
+        EXPECT_NE(error.find(b.says), std::string::npos) << error;
+        EXPECT_TRUE(out.pixels.empty());
+    }
+}
+
+TEST(RasterCache, TheLoaderTakesOnlyARasterOfTheSamePictureAndScale) {
+    TempDir dir;
+    LogRecorder log;
+    const auto svg = dir.path() / "Red.svg";
+    WriteText(svg, kRedSvg);
+    std::string error;
+    ASSERT_EQ(MakeSvgRaster(svg, error), RasterMade::Made) << error;
+    EXPECT_EQ(MakeSvgRaster(svg, error), RasterMade::UpToDate);
+    const std::string raster = raster_cache::PathFor(svg.string());
+    ASSERT_TRUE(std::filesystem::exists(raster));
+
+    Image img;
+    ASSERT_TRUE(LoadImageFile(svg.string(), 1, img, error)) << error;
+    ASSERT_EQ(img.width, 8);
+    EXPECT_EQ(img.pixels[0], Color32(255, 0, 0, 255));
+
+    // A raster of the same bytes is trusted: here it holds green, so green comes back.
+    std::ifstream in(svg, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const uint64_t hash = raster_cache::SourceHash(bytes);
+    Image green = Picture(8, 4, [](int, int) { return Color32(0, 255, 0, 255); });
+    ASSERT_TRUE(raster_cache::Write(raster, hash, 1, green, error)) << error;
+    ASSERT_TRUE(LoadImageFile(svg.string(), 1, img, error));
+    EXPECT_EQ(img.pixels[0], Color32(0, 255, 0, 255));
+    // Another scale, or a changed picture, draws the SVG.
+    ASSERT_TRUE(LoadImageFile(svg.string(), 2, img, error));
+    EXPECT_EQ(img.width, 16);
+    EXPECT_EQ(img.pixels[0], Color32(255, 0, 0, 255));
+    WriteText(svg, std::string(kRedSvg) + "\n");
+    ASSERT_TRUE(LoadImageFile(svg.string(), 1, img, error));
+    EXPECT_EQ(img.pixels[0], Color32(255, 0, 0, 255));
+    EXPECT_EQ(log.Count(LogType::Warning), 0);
+
+    // A damaged raster is named in a warning and the SVG is drawn; the content build remakes it.
+    ASSERT_EQ(MakeSvgRaster(svg, error), RasterMade::Made);
+    std::string damaged;
+    {
+        std::ifstream r(raster, std::ios::binary);
+        damaged.assign((std::istreambuf_iterator<char>(r)), std::istreambuf_iterator<char>());
+    }
+    damaged.resize(damaged.size() - 1);
+    WriteText(raster, damaged);
+    ASSERT_TRUE(LoadImageFile(svg.string(), 1, img, error));
+    EXPECT_EQ(img.pixels[0], Color32(255, 0, 0, 255));
+    EXPECT_TRUE(log.Contains("Red.svg.raster"));
+    EXPECT_EQ(MakeSvgRaster(svg, error), RasterMade::Made);
+}
