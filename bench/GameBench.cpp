@@ -86,8 +86,9 @@ void BM_GameStartupToMenu(benchmark::State& state) {
 BENCHMARK(BM_GameStartupToMenu)->Unit(benchmark::kMillisecond);
 
 // The demo run: the child of 5 plays from a fresh data folder until the map is active for the
-// second time. Arg 1 also writes screenshots every 2 s and records the sound, as the demo
-// does. Counters: game seconds per wall second, and the peak resident memory of the run.
+// second time. Arg 1 also writes screenshots every second and records the sound, as the run
+// with --screenshots and --record-audio does. Counters: game seconds per wall second, and the peak resident
+// memory of the run.
 void BM_GameAutoplayRun(benchmark::State& state) {
     const bool outputs = state.range(0) != 0;
     double gameSeconds = 0, wallSeconds = 0, peak = 0;
@@ -102,7 +103,7 @@ void BM_GameAutoplayRun(benchmark::State& state) {
             engine::Graphics::SetDrawOnDemand(true);
             engine::ScreenshotRecorder shots;
             if (outputs) {
-                shots.Start((folder / "screenshots").string(), 2.0);
+                shots.Start((folder / "screenshots").string(), 1.0);
                 if (engine::AudioMixer* m = engine::AudioMixer::Current())
                     m->StartRecording((folder / "audio.wav").string());
             }

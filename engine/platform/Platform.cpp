@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Statics.h"
+#include "engine/core/Threads.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -315,9 +316,13 @@ bool ScreenshotRecorder::Start(const std::string& folder, double everySeconds) {
     passId_ = Graphics::AddOverlayPass(INT_MAX, [this](RenderBackend& b) { OnFrame(b); });
     // A run that draws on demand draws the frames a picture is due in.
     requesterId_ = Graphics::AddFrameRequester([this] { return Due(); });
-    const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    const unsigned n = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 8u);
     for (unsigned i = 0; i < n; ++i)
-        writers_.emplace_back([this] { Write(); });
+        writers_.emplace_back([this] {
+            NameThisThread("zb-png");
+            LowerThisThreadPriority();  // pictures wait; the frame being drawn does not
+            Write();
+        });
     return true;
 }
 
@@ -333,6 +338,7 @@ void ScreenshotRecorder::Stop() {
     for (auto& t : writers_)
         t.join();
     writers_.clear();
+    spare_.clear();
     ReportError();
 }
 
@@ -374,6 +380,7 @@ void ScreenshotRecorder::Write() {
         const bool ok = SavePixelsPNG(p.file, p.pixels.data(), p.width, p.height, error);
         lock.lock();
         --writing_;
+        if (spare_.size() <= writers_.size()) spare_.push_back(std::move(p.pixels));
         if (ok) {
             files_.push_back(std::move(p.file));
         } else if (!failed_) {
@@ -407,6 +414,13 @@ void ScreenshotRecorder::OnFrame(RenderBackend& backend) {
     }
     if (!due) return;
     Pending p;
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_.empty()) {
+            p.pixels = std::move(spare_.back());
+            spare_.pop_back();
+        }
+    }
     if (!backend.ReadPixels(p.pixels, p.width, p.height)) return;
     std::string name = scene.name();
     for (char& c : name)

@@ -89,6 +89,9 @@ private:
     std::mutex mutex_;
     std::condition_variable work_, done_;
     std::deque<Pending> queue_;
+    // Pixel buffers back from the writers: a frame's worth of fresh memory costs more to
+    // touch than to fill.
+    std::vector<std::vector<Color32>> spare_;
     std::vector<std::thread> writers_;
     int writing_ = 0;
     bool stopping_ = false, failed_ = false, reported_ = false;

@@ -1,16 +1,15 @@
-// PNG encoding of our own on zlib: screenshots of a headless run are written by the dozen, and
-// a general encoder at its default effort spends most of a run's time compressing. Each row
-// takes whichever of the None, Sub and Up filters leaves the smallest residue, and the data is
-// deflated at the fastest level; flat art compresses well that way. Opaque pictures are
-// written as RGB.
+// PNG encoding of our own: screenshots of a headless run are written by the dozen, and a
+// general encoder spends most of a run's time compressing. Each row takes whichever of the
+// None, Sub and Up filters leaves the smallest residue, and the run deflater packs the
+// result; flat art compresses well that way. Opaque pictures are written as RGB.
 #include <zlib.h>
 
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/render/Deflate.h"
 #include "engine/render/Image.h"
 
 namespace engine {
@@ -31,12 +30,10 @@ void PutChunk(std::string& out, const char type[4], const std::string& data) {
     PutU32BE(out, static_cast<uint32_t>(crc));
 }
 
-// Sum of the filtered bytes taken as signed: the usual estimate of how well a row compresses.
-unsigned Residue(const uint8_t* row, size_t n) {
-    unsigned s = 0;
-    for (size_t i = 0; i < n; ++i)
-        s += static_cast<unsigned>(std::abs(static_cast<int8_t>(row[i])));
-    return s;
+// A filtered byte taken as signed: summed over a row, the usual estimate of how well the row
+// compresses.
+inline unsigned Residue(uint8_t v) {
+    return static_cast<unsigned>(std::abs(static_cast<int8_t>(v)));
 }
 
 }  // namespace
@@ -47,73 +44,63 @@ bool EncodePNG(const Color32* pixels, int width, int height, std::string& out, s
         return false;
     }
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-    bool opaque = true;
-    for (size_t i = 0; i < n && opaque; ++i)
-        opaque = pixels[i].a == 255;
+    uint32_t all = 0xFFFFFFFFu;  // every pixel's bytes ANDed: opaque when all alphas are 255
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t w;
+        std::memcpy(&w, static_cast<const void*>(pixels + i), 4);
+        all &= w;
+    }
+    Color32 allBytes;
+    std::memcpy(static_cast<void*>(&allBytes), &all, 4);
+    const bool opaque = allBytes.a == 255;
     const size_t bpp = opaque ? 3 : 4, stride = static_cast<size_t>(width) * bpp;
 
-    z_stream z{};
-    if (deflateInit2(&z, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        error = "cannot start the compressor";
-        return false;
-    }
-    // Rows go through the compressor one at a time, top first (the pixels are bottom row
-    // first), each behind its filter byte; only the compressed picture is held whole.
-    std::string idat;
-    std::array<uint8_t, 1 << 16> chunk;
-    auto pump = [&](const uint8_t* data, size_t n, int flush) {
-        z.next_in = const_cast<Bytef*>(data);
-        z.avail_in = static_cast<uInt>(n);
-        int rc = Z_OK;
-        do {
-            z.next_out = chunk.data();
-            z.avail_out = static_cast<uInt>(chunk.size());
-            rc = deflate(&z, flush);
-            idat.append(reinterpret_cast<const char*>(chunk.data()), chunk.size() - z.avail_out);
-        } while (z.avail_out == 0 || (flush == Z_FINISH && rc == Z_OK));
-        return flush == Z_FINISH ? rc == Z_STREAM_END : rc != Z_STREAM_ERROR;
-    };
-    std::vector<uint8_t> prevRow(stride, 0), row(stride, 0);
-    std::array<std::vector<uint8_t>, 3> cand;
-    for (auto& c : cand)
-        c.assign(stride + 1, 0);
-    bool ok = true;
-    for (int y = 0; y < height && ok; ++y) {
+    // Rows go to the compressor one at a time, top first (the pixels are bottom row first),
+    // each behind its filter byte; only the compressed picture is held whole.
+    RunDeflater deflater;
+    // A row holds one byte more than it needs: pixels are copied four bytes at a time.
+    std::vector<uint8_t> prevRow(stride + 1, 0), row(stride + 1, 0), filtered(stride + 1, 0);
+    for (int y = 0; y < height; ++y) {
         const Color32* src = pixels + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(width);
         uint8_t* r = row.data();
         if (opaque) {
-            for (int x = 0; x < width; ++x) {
-                r[x * 3] = src[x].r;
-                r[x * 3 + 1] = src[x].g;
-                r[x * 3 + 2] = src[x].b;
-            }
+            // R, G, B, A copied whole; the next pixel's red covers this one's alpha.
+            for (int x = 0; x < width; ++x)
+                std::memcpy(r + 3 * x, static_cast<const void*>(src + x), 4);
         } else {
-            std::memcpy(r, src, stride);
+            std::memcpy(r, static_cast<const void*>(src), stride);
         }
         const uint8_t* up = prevRow.data();
-        uint8_t *none = cand[0].data() + 1, *sub = cand[1].data() + 1, *upf = cand[2].data() + 1;
-        std::memcpy(none, r, stride);
-        for (size_t i = 0; i < stride; ++i) {
-            sub[i] = static_cast<uint8_t>(r[i] - (i >= bpp ? r[i - bpp] : 0));
-            upf[i] = static_cast<uint8_t>(r[i] - up[i]);
+        // The residues of the three filters in one pass; then only the chosen one is made.
+        unsigned none = 0, sub = 0, upr = 0;
+        for (size_t i = 0; i < bpp; ++i) {
+            none += Residue(r[i]);
+            sub += Residue(r[i]);
+            upr += Residue(static_cast<uint8_t>(r[i] - up[i]));
         }
-        int best = 0;
-        unsigned bestResidue = Residue(none, stride);
-        for (int f = 1; f < 3; ++f)
-            if (unsigned res = Residue(cand[f].data() + 1, stride); res < bestResidue) {
-                best = f;
-                bestResidue = res;
-            }
-        cand[best][0] = static_cast<uint8_t>(best);  // 0 None, 1 Sub, 2 Up
-        ok = pump(cand[best].data(), stride + 1, Z_NO_FLUSH);
+        for (size_t i = bpp; i < stride; ++i) {
+            none += Residue(r[i]);
+            sub += Residue(static_cast<uint8_t>(r[i] - r[i - bpp]));
+            upr += Residue(static_cast<uint8_t>(r[i] - up[i]));
+        }
+        uint8_t* f = filtered.data() + 1;
+        if (none <= sub && none <= upr) {
+            filtered[0] = 0;
+            std::memcpy(f, r, stride);
+        } else if (sub <= upr) {
+            filtered[0] = 1;
+            std::memcpy(f, r, bpp);
+            for (size_t i = bpp; i < stride; ++i)
+                f[i] = static_cast<uint8_t>(r[i] - r[i - bpp]);
+        } else {
+            filtered[0] = 2;
+            for (size_t i = 0; i < stride; ++i)
+                f[i] = static_cast<uint8_t>(r[i] - up[i]);
+        }
+        deflater.Add(filtered.data(), filtered.size());
         std::swap(prevRow, row);
     }
-    ok = ok && pump(nullptr, 0, Z_FINISH);
-    deflateEnd(&z);
-    if (!ok) {
-        error = "cannot compress the pixels";
-        return false;
-    }
+    const std::string idat = deflater.Finish();
 
     out.assign("\x89PNG\r\n\x1a\n", 8);
     std::string ihdr;

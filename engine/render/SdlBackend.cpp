@@ -255,6 +255,7 @@ const BlitImage& SdlBackend::CpuCopy(const Texture2D* t) {
     img.px.resize(static_cast<size_t>(img.w) * img.h);
     img.spans.assign(static_cast<size_t>(img.h), {0, 0});
     img.solid.assign(static_cast<size_t>(img.h), {0, 0});
+    img.opaque = true;
     const auto& src = t->GetPixels32();
     for (int y = 0; y < img.h; ++y) {
         const Color32* s = &src[static_cast<size_t>(img.h - 1 - y) * img.w];
@@ -277,6 +278,7 @@ const BlitImage& SdlBackend::CpuCopy(const Texture2D* t) {
         while (ol < last && s[ol].a == 255)
             ++ol;
         img.solid[static_cast<size_t>(y)] = {of, ol};
+        img.opaque = img.opaque && of == 0 && ol == img.w;
     }
     return img;
 }
@@ -298,6 +300,7 @@ void SdlBackend::Begin(Color clear, Texture2D* target) {
         return;
     }
     BeforeSdl();
+    if (surface_) blit_.Prepare();
     SDL_SetRenderTarget(renderer_, nullptr);
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -628,6 +631,18 @@ void SdlBackend::DrawGeometry(const Texture2D* texture, const Vertex* vertices, 
 
 bool SdlBackend::ReadPixels(std::vector<Color32>& out, int& w, int& h) {
     if (!renderer_) return false;
+    if (surface_ && !target_) {
+        // The off-screen frame is our own buffer: finish what is queued and copy it, bottom
+        // row first, as RGBA bytes. (SDL's read converts through its generic blitter.)
+        if (sdlQueued_) SDL_RenderFlush(renderer_);
+        sdlQueued_ = false;
+        w = outW_;
+        h = outH_;
+        static_assert(sizeof(Color32) == 4);
+        out.resize(static_cast<size_t>(w) * h);
+        blit_.FlushAndRead(reinterpret_cast<uint8_t*>(out.data()));
+        return true;
+    }
     BeforeSdl();
     w = width();
     h = height();

@@ -1,8 +1,13 @@
 #include "engine/render/SoftBlitter.h"
 
 #include <algorithm>
+#include <bit>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <tuple>
+
+#include "engine/core/Threads.h"
 
 namespace engine {
 
@@ -78,6 +83,11 @@ void BlitRow(uint32_t* __restrict d, const uint32_t* __restrict s, const int* __
             return Narrow((sum & ~alpha) | (dv & alpha));
         }
     };
+    if constexpr (Op == RowOp::Replace && Plain) {
+        for (int i = 0; i < n; ++i)
+            d[i] = s[col[i]];
+        return;
+    }
     int i = 0;
     for (; i + 2 <= n; i += 2) {
         uint64_t s2 = s[col[i]] | (uint64_t{s[col[i + 1]]} << 32), d2 = 0;
@@ -86,6 +96,32 @@ void BlitRow(uint32_t* __restrict d, const uint32_t* __restrict s, const int* __
         std::memcpy(d + i, &out, 8);
     }
     if (i < n) d[i] = static_cast<uint32_t>(two(s[col[i]], d[i]));
+}
+
+// One row of n pixels under the premultiplied colour src.
+template <RowOp Op>
+void SolidRow(uint32_t* __restrict d, int n, uint32_t src) {
+    const U16x8 sv = Widen(src | (uint64_t{src} << 32));
+    const U16x8 inv = 255 - __builtin_shuffle(sv, U16x8{3, 3, 3, 3, 7, 7, 7, 7});
+    const U16x8 alpha{0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+    auto two = [&](uint64_t d2) -> uint64_t {
+        const U16x8 dv = Widen(d2);
+        if constexpr (Op == RowOp::Over) {
+            return Narrow(sv + Div255(dv * inv));
+        } else {
+            U16x8 sum = sv + dv;
+            sum = sum > 255 ? U16x8{} + 255 : sum;
+            return Narrow((sum & ~alpha) | (dv & alpha));
+        }
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t d2;
+        std::memcpy(&d2, d + i, 8);
+        const uint64_t out = two(d2);
+        std::memcpy(d + i, &out, 8);
+    }
+    if (i < n) d[i] = static_cast<uint32_t>(two(d[i]));
 }
 
 template <RowOp Op>
@@ -99,7 +135,7 @@ void Row(bool plain, uint32_t* d, const uint32_t* s, const int* col, int n, U16x
 
 int DefaultThreads() {
     unsigned hw = std::thread::hardware_concurrency();
-    return std::clamp(static_cast<int>(hw / 4), 1, 4);
+    return std::clamp(static_cast<int>(hw / 2), 1, 8);
 }
 
 // Small flushes are not worth waking threads for.
@@ -112,6 +148,10 @@ SoftBlitter::SoftBlitter() {
 }
 
 SoftBlitter::~SoftBlitter() {
+    StopWorkers();
+}
+
+void SoftBlitter::StopWorkers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         quit_ = true;
@@ -119,6 +159,8 @@ SoftBlitter::~SoftBlitter() {
     wake_.notify_all();
     for (auto& t : workers_)
         t.join();
+    workers_.clear();
+    quit_ = false;
 }
 
 void SoftBlitter::SetTarget(uint32_t* pixels, int pitch, int width, int height) {
@@ -131,60 +173,119 @@ void SoftBlitter::SetTarget(uint32_t* pixels, int pitch, int width, int height) 
 
 void SoftBlitter::SetThreads(int n) {
     Flush();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        quit_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : workers_)
-        t.join();
-    workers_.clear();
-    quit_ = false;
+    StopWorkers();
     threads_ = std::clamp(n, 1, 8);
     for (int i = 1; i < threads_; ++i)
-        workers_.emplace_back([this, i] { Worker(i); });
+        workers_.emplace_back([this, i, g = generation_.load(), a = alarm_.load()] {
+            NameThisThread("zb-blit");
+            Worker(i, g, a);
+        });
 }
 
-void SoftBlitter::Worker(int index) {
-    uint64_t seen = 0;
+namespace {
+// A waiting thread gives its core to any other thread that can run: spinning must not starve
+// the thread it waits for when cores are few.
+inline void Relax() {
+    std::this_thread::yield();
+}
+constexpr auto kStayAwake = std::chrono::milliseconds(2);
+}  // namespace
+
+void SoftBlitter::Worker(int index, uint64_t startGeneration, uint64_t startAlarm) {
+    // The counts as they were when the worker was made: what came before is not its own.
+    uint64_t seen = startGeneration, alarms = startAlarm;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+            wake_.wait(lock, [&] { return quit_ || generation_.load() != seen || alarm_.load() != alarms; });
             if (quit_) return;
-            seen = generation_;
+            alarms = alarm_.load();
         }
-        RunBand(height_ * index / threads_, height_ * (index + 1) / threads_);
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            --running_;
+        auto idleSince = std::chrono::steady_clock::now();
+        for (int spins = 0;; ++spins) {
+            if (const uint64_t g = generation_.load(std::memory_order_acquire); g != seen) {
+                seen = g;
+                RunStripes(index);
+                if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    done_.notify_one();
+                }
+                idleSince = std::chrono::steady_clock::now();
+                continue;
+            }
+            if (quit_.load(std::memory_order_relaxed)) return;
+            if (spins % 16 == 0 && std::chrono::steady_clock::now() - idleSince > kStayAwake) break;
+            Relax();
         }
-        done_.notify_one();
     }
 }
 
+void SoftBlitter::Prepare() {
+    if (threads_ == 1) return;
+    alarm_.fetch_add(1);
+    { std::lock_guard<std::mutex> lock(mutex_); }  // a worker about to sleep sees it
+    wake_.notify_all();
+}
+
 void SoftBlitter::Flush() {
-    if (cmds_.empty()) return;
+    Run(nullptr);
+}
+
+void SoftBlitter::FlushAndRead(uint8_t* rgba) {
+    Run(rgba);
+}
+
+bool SoftBlitter::Covers(const Cmd& c) const {
+    if (c.x0 > 0 || c.y0 > 0 || c.x1 < width_ || c.y1 < height_) return false;
+    if (c.kind == Cmd::FillRect) return true;
+    return c.kind == Cmd::Rect && c.mode == BlitMode::Over && c.fa == 255 && (!c.img || c.img->opaque);
+}
+
+void SoftBlitter::Run(uint8_t* readout) {
+    if (cmds_.empty() && !readout) return;
+    readout_ = readout;
+    // A frame usually starts with a clear and an opaque background over all of it.
+    firstShown_ = 0;
+    for (size_t i = cmds_.size(); i-- > 0;)
+        if (Covers(cmds_[i])) {
+            firstShown_ = i;
+            break;
+        }
+    if (readout) work_ += static_cast<long long>(width_) * height_ / 4;
     if (threads_ == 1 || work_ < kParallelWork) {
         RunBand(0, height_);
     } else {
+        running_.store(threads_ - 1, std::memory_order_relaxed);
+        generation_.fetch_add(1, std::memory_order_release);
         {
-            std::lock_guard<std::mutex> lock(mutex_);
-            running_ = threads_ - 1;
-            ++generation_;
+            std::lock_guard<std::mutex> lock(mutex_);  // a worker about to sleep sees it
         }
         wake_.notify_all();
-        RunBand(0, height_ / threads_);
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return running_ == 0; });
+        RunStripes(0);
+        for (int spins = 0; running_.load(std::memory_order_acquire) != 0 && spins < 2000; ++spins)
+            Relax();
+        if (running_.load(std::memory_order_acquire) != 0) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            done_.wait(lock, [&] { return running_.load() == 0; });
+        }
     }
     cmds_.clear();
     indices_.clear();
     work_ = 0;
+    readout_ = nullptr;
+}
+
+void SoftBlitter::RunStripes(int index) const {
+    // Thin stripes dealt out in turn: the busy parts of a picture (a sun's rays, a crowd of
+    // characters) are shared by every thread rather than landing in one thread's band.
+    constexpr int kStripe = 16;
+    for (int y = index * kStripe; y < height_; y += threads_ * kStripe)
+        RunBand(y, std::min(height_, y + kStripe));
 }
 
 void SoftBlitter::RunBand(int y0, int y1) const {
-    for (const Cmd& c : cmds_) {
+    for (size_t i = firstShown_; i < cmds_.size(); ++i) {
+        const Cmd& c = cmds_[i];
         int a = std::max(c.y0, y0), b = std::min(c.y1, y1);
         if (a >= b) continue;
         switch (c.kind) {
@@ -197,6 +298,32 @@ void SoftBlitter::RunBand(int y0, int y1) const {
             case Cmd::Para:
                 DrawPara(c, a, b);
                 break;
+        }
+    }
+    if (readout_) ReadBand(y0, y1);
+}
+
+void SoftBlitter::ReadBand(int y0, int y1) const {
+    // Locals, so the byte stores cannot be taken to change them (and the loop vectorises).
+    const int w = width_, h = height_;
+    const size_t pitch = static_cast<size_t>(pitch_);
+    const uint32_t* __restrict frame = pixels_;
+    uint8_t* __restrict out = readout_;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* __restrict s = frame + static_cast<size_t>(y) * pitch;
+        uint8_t* __restrict d = out + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) * 4;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = s[x];
+            if constexpr (std::endian::native == std::endian::little) {
+                // An ARGB word is stored B, G, R, A: red and blue change places.
+                const uint32_t q = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+                std::memcpy(d + 4 * x, &q, 4);
+            } else {
+                d[4 * x] = static_cast<uint8_t>(p >> 16);
+                d[4 * x + 1] = static_cast<uint8_t>(p >> 8);
+                d[4 * x + 2] = static_cast<uint8_t>(p);
+                d[4 * x + 3] = static_cast<uint8_t>(p >> 24);
+            }
         }
     }
 }
@@ -245,6 +372,9 @@ void SoftBlitter::Upright(const BlitImage* img, float x0, float y0, float x1, fl
             float u = uL + (static_cast<float>(x) + 0.5f - x0) * du;
             indices_.push_back(std::clamp(static_cast<int>(std::floor(u * img->w)), 0, img->w - 1));
         }
+        c.forward = uR >= uL;
+        c.contiguous =
+            c.forward && indices_.back() - indices_[static_cast<size_t>(c.colsAt)] == c.x1 - 1 - c.x0;
         c.rowsAt = static_cast<int>(indices_.size());
         for (int y = c.y0; y < c.y1; ++y) {
             float v = vT + (static_cast<float>(y) + 0.5f - y0) * dv;
@@ -291,10 +421,15 @@ void SoftBlitter::DrawFill(const Cmd& c, int y0, int y1) const {
 void SoftBlitter::DrawRect(const Cmd& c, int y0, int y1) const {
     const bool add = c.mode == BlitMode::Add;
     if (!c.img) {
+        // A plain colour (a fade, a panel): every pixel takes the same source.
         for (int y = y0; y < y1; ++y) {
             uint32_t* d = pixels_ + static_cast<size_t>(y) * pitch_;
-            for (int x = c.x0; x < c.x1; ++x)
-                d[x] = add ? AddSat(d[x], c.solid) : Over(d[x], c.solid);
+            if (add)
+                SolidRow<RowOp::Add>(d + c.x0, c.x1 - c.x0, c.solid);
+            else if (c.fa == 255)
+                std::fill(d + c.x0, d + c.x1, c.solid);
+            else
+                SolidRow<RowOp::Over>(d + c.x0, c.x1 - c.x0, c.solid);
         }
         return;
     }
@@ -307,18 +442,34 @@ void SoftBlitter::DrawRect(const Cmd& c, int y0, int y1) const {
                   static_cast<uint16_t>(c.fr), static_cast<uint16_t>(c.fa)};
     const int* col = indices_.data() + c.colsAt - c.x0;
     const int* rows = indices_.data() + c.rowsAt - c.y0;
-    auto inside = [col](int x, std::pair<int, int> sp) { return col[x] >= sp.first && col[x] < sp.second; };
+    // The texel columns run one way across the rectangle (backwards for a mirror), so the
+    // pixels whose texel lies in a span [lo, hi) form one interval, found by bisection.
+    auto inside = [&](int from, int to, std::pair<int, int> sp) {
+        auto first = [&](auto past) {
+            int lo = from, hi = to;
+            while (lo < hi) {
+                const int m = (lo + hi) / 2;
+                if (past(col[m]))
+                    hi = m;
+                else
+                    lo = m + 1;
+            }
+            return lo;
+        };
+        if (c.forward)
+            return std::pair{first([&](int t) { return t >= sp.first; }),
+                             first([&](int t) { return t >= sp.second; })};
+        return std::pair{first([&](int t) { return t < sp.second; }),
+                         first([&](int t) { return t < sp.first; })};
+    };
     for (int y = y0; y < y1; ++y) {
         const int r = rows[y];
         const auto span = img.spans[static_cast<size_t>(r)];
         if (span.first >= span.second) continue;
         const uint32_t* s = &img.px[static_cast<size_t>(r) * img.w];
         // The row's transparent ends are skipped.
-        int xa = c.x0, xb = c.x1;
-        while (xa < xb && !inside(xa, span))
-            ++xa;
-        while (xb > xa && !inside(xb - 1, span))
-            --xb;
+        const auto [xa, xb] = inside(c.x0, c.x1, span);
+        if (xa >= xb) continue;
         uint32_t* d = pixels_ + static_cast<size_t>(y) * pitch_;
         if (add) {
             Row<RowOp::Add>(plain, d + xa, s, col + xa, xb - xa, f);
@@ -326,16 +477,14 @@ void SoftBlitter::DrawRect(const Cmd& c, int y0, int y1) const {
         }
         const auto solid = img.solid[static_cast<size_t>(r)];
         int oa = xa, ob = xa;
-        if (replaceSolid && solid.first < solid.second) {
-            while (oa < xb && !inside(oa, solid))
-                ++oa;
-            ob = oa;
-            while (ob < xb && inside(ob, solid))
-                ++ob;
-        }
+        if (replaceSolid && solid.first < solid.second) std::tie(oa, ob) = inside(xa, xb, solid);
+        if (ob <= oa) oa = ob = xa;
         if (ob > oa) {
             Row<RowOp::Over>(plain, d + xa, s, col + xa, oa - xa, f);
-            Row<RowOp::Replace>(plain, d + oa, s, col + oa, ob - oa, f);
+            if (plain && c.contiguous)  // a picture drawn at its own size: a straight copy
+                std::memcpy(d + oa, s + col[oa], static_cast<size_t>(ob - oa) * 4);
+            else
+                Row<RowOp::Replace>(plain, d + oa, s, col + oa, ob - oa, f);
             Row<RowOp::Over>(plain, d + ob, s, col + ob, xb - ob, f);
         } else {
             Row<RowOp::Over>(plain, d + xa, s, col + xa, xb - xa, f);

@@ -1,9 +1,10 @@
 #pragma once
 // The off-screen backend's own drawing of textured rectangles and parallelograms (sprites,
 // rotated sprites, particles, glyphs): nearest texel, tinted, blended like SDL's BLEND and
-// ADD modes. Draws are recorded and run at Flush in horizontal bands on a few threads; the
-// bands never overlap and each keeps the drawing order, so the picture is the same as
+// ADD modes. Draws are recorded and run at Flush in horizontal stripes on a few threads; the
+// stripes never overlap and each keeps the drawing order, so the picture is the same as
 // drawing one by one.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -19,6 +20,7 @@ struct BlitImage {
     int w = 0, h = 0;
     std::vector<uint32_t> px;
     std::vector<std::pair<int, int>> spans, solid;
+    bool opaque = false;  // every texel fully opaque
 };
 
 struct BlitTint {
@@ -59,6 +61,12 @@ public:
 
     bool pending() const { return !cmds_.empty(); }
     void Flush();
+    // Flushes, then copies the surface into rgba (width x height x 4 bytes): bottom row first,
+    // the bytes R, G, B, A. Each thread copies the band it drew while that is in its cache.
+    void FlushAndRead(uint8_t* rgba);
+    // A frame is about to be recorded: sleeping workers wake now, so they are ready when
+    // it is flushed.
+    void Prepare();
 
 private:
     struct Cmd {
@@ -69,27 +77,37 @@ private:
         Affine affine;       // Para
         uint32_t fa, fr, fg, fb, solid;
         BlitMode mode;
+        bool forward;     // Rect: texel columns grow to the right (false for a mirror)
+        bool contiguous;  // Rect: neighbouring columns take neighbouring texels (1:1 scale)
     };
+    void Run(uint8_t* readout);
+    bool Covers(const Cmd& c) const;
+    void RunStripes(int index) const;
     void RunBand(int y0, int y1) const;
+    void ReadBand(int y0, int y1) const;
     void DrawRect(const Cmd& c, int y0, int y1) const;
     void DrawPara(const Cmd& c, int y0, int y1) const;
     void DrawFill(const Cmd& c, int y0, int y1) const;
     static void Factors(BlitTint t, Cmd& c);
-    void Worker(int index);
+    void Worker(int index, uint64_t startGeneration, uint64_t startAlarm);
+    void StopWorkers();
 
     uint32_t* pixels_ = nullptr;
     int pitch_ = 0, width_ = 0, height_ = 0;
     std::vector<Cmd> cmds_;
+    size_t firstShown_ = 0;  // drawing before a command that covers the surface is not run
     std::vector<int> indices_;
-    long long work_ = 0;  // pixels recorded since the last flush
+    long long work_ = 0;          // pixels recorded since the last flush
+    uint8_t* readout_ = nullptr;  // where this flush copies the surface to, if anywhere
 
     int threads_ = 1;
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
-    uint64_t generation_ = 0;
-    int running_ = 0;
-    bool quit_ = false;
+    std::atomic<uint64_t> generation_{0};  // one more for each flush shared with the workers
+    std::atomic<uint64_t> alarm_{0};       // one more for each Prepare
+    std::atomic<int> running_{0};          // workers still drawing the current flush
+    std::atomic<bool> quit_{false};
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 // Ready-made rasters of SVG art and the PNG writer: pictures come back exactly, damaged files
 // are refused with a reason, and the loader only trusts a raster made from the same picture.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 
+#include "engine/render/Deflate.h"
 #include "engine/render/Image.h"
 #include "engine/render/RasterCache.h"
 #include "tests/support/TestWorld.h"
@@ -82,6 +85,70 @@ TEST(RasterCodec, PicturesComeBackExactlyAndSoDoTheirPngs) {
         ASSERT_TRUE(LoadImageFile(png, 1, decoded, error)) << error;
         EXPECT_EQ(decoded.width, c.image.width);
         EXPECT_EQ(decoded.pixels, c.image.pixels);
+    }
+}
+
+// The PNG writer's deflater, read back by zlib: runs at and around the longest match, bytes
+// of every value, and counts skewed enough that a plain Huffman code would be too long.
+TEST(RunDeflater, StreamsInflateToWhatWentIn) {
+    std::mt19937 rng(11);
+    auto bytes = [&](size_t n) {
+        std::vector<uint8_t> v(n);
+        for (auto& b : v)
+            b = static_cast<uint8_t>(rng());
+        return v;
+    };
+    auto run = [](uint8_t b, size_t n) { return std::vector<uint8_t>(n, b); };
+    auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+        std::vector<uint8_t> v;
+        for (auto& p : parts)
+            v.insert(v.end(), p.begin(), p.end());
+        return v;
+    };
+    // Counts 1, 1, 2, 4, 7, 12, 20 ... (each the two before plus one) over 20 byte values,
+    // dealt so that no byte follows itself (no runs), all in one block: the rarest leaves of
+    // their Huffman tree sit 19 levels down, past the 15 bits deflate allows.
+    std::vector<uint32_t> left = {1, 1, 2};
+    while (left.size() < 20)
+        left.push_back(left[left.size() - 1] + left[left.size() - 2] + 1);
+    std::vector<uint8_t> skewed;
+    for (int prev = -1;;) {
+        int pick = -1;
+        for (int i = 0; i < 20; ++i)
+            if (i != prev && left[i] && (pick < 0 || left[i] > left[pick])) pick = i;
+        if (pick < 0) break;
+        --left[pick];
+        skewed.push_back(static_cast<uint8_t>(pick * 7));
+        prev = pick;
+    }
+
+    struct Stream {
+        const char* name;
+        std::vector<uint8_t> data;
+    };
+    const Stream streams[] = {
+        {"nothing", {}},
+        {"one byte", {42}},
+        {"runs of 2, 3, 258, 259, 260 and 1000",
+         join({run(1, 2), run(2, 3), run(3, 258), run(4, 259), run(5, 260), run(6, 1000)})},
+        {"noise over several blocks", bytes(200000)},
+        {"skewed counts", skewed},
+        {"rows of a flat picture", join({run(0, 5000), bytes(300), run(0, 70000), run(9, 3), bytes(2)})},
+    };
+    for (const Stream& s : streams) {
+        SCOPED_TRACE(s.name);
+        // Fed in uneven pieces, so runs cross the calls.
+        RunDeflater d;
+        for (size_t at = 0, piece = 1; at < s.data.size(); at += piece, piece = piece * 3 % 997 + 1)
+            d.Add(s.data.data() + at, std::min(piece, s.data.size() - at));
+        const std::string z = d.Finish();
+        std::vector<uint8_t> back(s.data.size() + 1);
+        uLongf size = static_cast<uLongf>(back.size());
+        ASSERT_EQ(uncompress(back.data(), &size, reinterpret_cast<const Bytef*>(z.data()),
+                             static_cast<uLong>(z.size())),
+                  Z_OK);
+        back.resize(size);
+        EXPECT_EQ(back, s.data);
     }
 }
 
