@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Ui.h"
@@ -31,7 +32,9 @@ ButtonsInMenu* OpenMenu(TestWorld& w) {
     return engine::FindObjectOfType<ButtonsInMenu>();
 }
 
-engine::ui::Button* ButtonNamed(const std::string& name) { return Helpers::Find<engine::ui::Button>(name); }
+engine::ui::Button* ButtonNamed(const std::string& name) {
+    return Helpers::Find<engine::ui::Button>(name);
+}
 
 std::vector<bool> MenuInteractable() {
     std::vector<bool> out;
@@ -46,13 +49,23 @@ TEST(MainMenu, AgeButtonsStoreTheControlAndOpenTheMap) {
         const char* button;
         int controlSwipe;
     } cases[] = {{"ButtonPlay2Age", 1}, {"ButtonPlay5Age", 0}};
+    // The background music starts with the menu and plays on, once, into the map.
+    auto musicPlaying = [] {
+        int n = 0;
+        for (auto* s : engine::FindObjectsOfType<engine::AudioSource>())
+            n += s->gameObject()->name() == "Music" && s->isPlaying();
+        return n;
+    };
     for (auto& c : cases) {
         TestWorld w(ContentWorld());
         ASSERT_NE(OpenMenu(w), nullptr);
+        EXPECT_EQ(musicPlaying(), 1);
         ButtonNamed(c.button)->Press();
         EXPECT_EQ(engine::PlayerPrefs::GetInt("controlSwipe", -1), c.controlSwipe) << c.button;
         w.RunUntil([] { return engine::SceneManager::GetActiveScene().name() == "Map"; }, 3);
         EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Map") << c.button;
+        w.Frames(2);
+        EXPECT_EQ(musicPlaying(), 1);
     }
 }
 

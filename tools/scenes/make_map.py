@@ -66,7 +66,8 @@ def main():
         {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
         {"name": "Background", "components": [
             {"type": "SpriteRenderer", "sprite": "Art/Map/Background", "sortingOrder": -100}]},
-        {"name": "MapController", "components": [{"type": "MapController"}, {"type": "SoundMusicController"}]},
+        # The sound layer also starts the background music that plays on across scenes.
+        {"name": "MapController", "components": [{"type": "MapController"}, {"type": "SoundEffectsController"}]},
     ]
     objects += [way(n) for n in range(1, 17)]
     objects += [marker(n) for n in range(1, 17)]

@@ -117,7 +117,8 @@ def main():
              "LanguageScrollBar": ref("Canvas/LanguageScrollBar"),
              "ButtonWebSite": ref("Canvas/PanelSettings/ButtonWebSite", "Button"),
              "ButtonSettings": ref("Canvas/PanelMenu/Button_Settings", "Button")},
-            {"type": "SoundMusicController"}]},
+            # The sound layer also starts the background music that plays on across scenes.
+            {"type": "SoundEffectsController"}]},
         {"name": "Canvas", "rect": {},
          "components": [{"type": "Canvas", "sortingOrder": 0},
                         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
