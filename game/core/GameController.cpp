@@ -54,6 +54,9 @@ engine::Static<long long> g_sayGeneration{0};
 Routine GameController::Say(std::string phrase) {
     long long mine = ++*g_sayGeneration;
     SoundEffectsController::StopAll();
+    // The cut line's number would make the heroine's polling wait on it instead of starting
+    // this line.
+    if (pepaController) pepaController->soundHash = 0;
     engine::Ref<GameController> self = this;
     while (self && *g_sayGeneration == mine && self->pepaController && self->pepaController->TalkDelayed(phrase))
         co_yield nullptr;

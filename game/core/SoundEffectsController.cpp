@@ -51,7 +51,16 @@ std::string SoundEffectsController::VoiceFolder(const std::string& _language) {
 }
 
 void SoundEffectsController::SwitchLanguage(const std::string& _language) {
-    LoadFromResources(VoiceFolder(_language));
+    std::string folder = VoiceFolder(_language);
+    // The menu may offer a language whose voices are not made yet: the story then speaks
+    // English rather than nothing at all.
+    if (folder != "English" &&
+        engine::Resources::LoadAll<engine::AudioClip>(std::string(multiLanguagePath) + folder).empty()) {
+        engine::Debug::LogWarning("Sounds: no voice lines for " + _language + " in " + multiLanguagePath + folder +
+                                  "; the English voices speak instead");
+        folder = "English";
+    }
+    LoadFromResources(folder);
 }
 
 void SoundEffectsController::LoadFromResources(const std::string& lg) {

@@ -57,8 +57,9 @@ void ButtonsInMenu::DefineButtons() {
     OnClick(ButtonWebSite.get(), this, [] { engine::Application::OpenURL(webSiteUrl); });
     OnClick(ButtonSettings.get(), this, [this] {
         engine::GameObject* panel = Helpers::Find("PanelSettings");
+        if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
         FlipMenuButtonsExcept("Button_Settings");
-        if (panel) panel->SetActive(!panel->activeSelf());
+        panel->SetActive(!panel->activeSelf());
         isSettingsShown = !isSettingsShown;
         if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
     });

@@ -9,6 +9,7 @@
 #include "engine/core/Resources.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
+#include "game/core/GameController.h"
 #include "game/core/PlayerController.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
@@ -168,6 +169,40 @@ TEST(GameCharacters, TalkDelayedReportsTheLineWhilePlaying) {
 
     EXPECT_FALSE(pepa->TalkDelayed("no such line"));
     EXPECT_EQ(pepa->soundHash, 0);
+}
+
+// The scene script's Say: a new line cuts the heroine's line that plays (one said through
+// an earlier Say or her own polling) and is heard to its end; Say returns when it ends.
+TEST(GameCharacters, SayCutsTheLineThatPlaysAndIsHeardToItsEnd) {
+    using SEC = game::SoundEffectsController;
+    GameContent content(kLines);
+    testing_support::TestWorld w(GameWorld(content));
+    GameObject::Create("Sounds")->AddComponent<SEC>();
+    PlayerController* pepa = MakeCharacter("Pepa", PlayerType::pepa, {0, 0});
+    auto* gc = GameObject::Create("Controller")->AddComponent<game::GameController>();
+    w.Frames(1);
+    const int longLine = SEC::SelectSingle("hp - 13 ")->GetHashCode();
+    const int shortLine = SEC::SelectSingle("hp - 20 ")->GetHashCode();
+
+    for (bool byPolling : {false, true}) {
+        SCOPED_TRACE(byPolling ? "her own polling" : "an earlier Say");
+        if (byPolling)
+            pepa->TalkDelayed("hp - 13 ");
+        else
+            gc->StartCoroutine(gc->Say("hp - 13 "));
+        w.Frames(5);
+        ASSERT_EQ(pepa->soundHash, longLine);
+        engine::RoutineHandle say = gc->StartCoroutine(gc->Say("hp - 20 "));
+        EXPECT_EQ(pepa->soundHash, shortLine);
+        EXPECT_TRUE(SEC::IsThisClipEnded(shortLine));  // playing
+        int frames = 0;
+        while (say.IsRunning() && frames < 100) {
+            w.Frames(1);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 12, 2);  // the whole 0.2 s line
+        EXPECT_FALSE(SEC::IsThisClipEnded(longLine));
+    }
 }
 
 TEST(GameCharacters, TalkerLinesDriveTheTalkingFlag) {

@@ -77,7 +77,7 @@ TEST(MainMenu, LanguagePanelChoosesTheVoiceAndLeavesTheMenuAsItWas) {
     menu->ButtonLanguage->Press();
     EXPECT_TRUE(menu->LanguageScrollBar->activeSelf());
     EXPECT_NE(MenuInteractable(), before);
-    menu->ChangeLanguage(engine::GameObject::Find("ButtonRussian"));
+    ButtonNamed("ButtonRussian")->Press();  // through the scene's own binding
     EXPECT_EQ(engine::PlayerPrefs::GetString("languageManual"), "Russian");
     EXPECT_EQ(SoundEffectsController::WhatIsTheLanguage(), "Russian");
     EXPECT_FALSE(menu->LanguageScrollBar->activeSelf());

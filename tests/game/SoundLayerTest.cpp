@@ -128,6 +128,14 @@ TEST(GameSounds, VoiceFolderFollowsTheChosenLanguage) {
     EXPECT_EQ(SEC::SelectSingle("hp - 44"), nullptr);
     EXPECT_NE(SEC::SelectSingle("hp - 13 "), nullptr);
     EXPECT_EQ(PlayerPrefs::GetString("languageManual"), "English");
+
+    // A language with a folder name but no voices yet speaks English, not nothing.
+    testing_support::LogRecorder log;
+    SEC::list_sound_effects->clear();
+    SEC::SwitchLanguage("Polish");
+    EXPECT_NE(SEC::SelectSingle("hp - 13 "), nullptr);
+    EXPECT_EQ(SEC::SelectSingle("hp - 44"), nullptr);
+    EXPECT_TRUE(log.Contains("no voice lines for Polish"));
 }
 
 TEST(GameSounds, QueuedLinesFollowEachOtherInTheFrameOfTheEnd) {
