@@ -260,6 +260,8 @@ void Engine::NotifyPause(bool paused) {
     ForEachComponent(objects, [paused](Component* c) {
         if (c->live_) Guarded([&] { c->OnApplicationPause(paused); });
     });
+    // A phone may end a paused game without another word: what was set is written now.
+    if (paused && !app.persistentDataPath.empty()) prefs.Save();
 }
 
 void Engine::NotifyFocus(bool focus) {

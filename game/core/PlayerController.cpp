@@ -119,13 +119,14 @@ void PlayerController::Update() {
     const float dt = engine::Time::deltaTime();
     Vector2 next = Vector2::MoveTowards(t->position(), targetPosition, walkSpeed * dt);
     t->SetPosition({next.x, next.y, 0});
-    // A scaling walk changes size by at most 1 / distanseForScale per second; without a
-    // length to spread it over (0, or not a number) the size takes its target at once.
+    // A scaling walk changes the size (x and y taken together, like the position) by at most
+    // 1 / distanseForScale per second; without a length to spread it over (0, or not a
+    // number) the size takes its target at once.
     Vector3 s = t->localScale();
     if (distanseForScale > 0 && std::isfinite(distanseForScale)) {
-        float step = dt / distanseForScale;
-        s.x = Mathf::MoveTowards(s.x, targetPlayerSize.x, step);
-        s.y = Mathf::MoveTowards(s.y, targetPlayerSize.y, step);
+        Vector2 size = Vector2::MoveTowards({s.x, s.y}, targetPlayerSize, dt / distanseForScale);
+        s.x = size.x;
+        s.y = size.y;
     } else {
         s.x = targetPlayerSize.x;
         s.y = targetPlayerSize.y;

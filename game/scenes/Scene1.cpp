@@ -3,6 +3,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Render.h"
+#include "framework/core/NextFrameCall.h"
 #include "framework/scenes/SceneLoader.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
@@ -56,6 +57,7 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 44")));
     co_yield engine::WaitForSeconds(3.0f);
     engine::PlayerPrefs::SetInt("Scene1Version", 0);
+    framework::NextFrameCall::SavePrefs();  // the closing is not played again after a kill
     framework::SceneLoader::SwitchToScene(framework::Scenes::MainMenu, -1);
 }
 

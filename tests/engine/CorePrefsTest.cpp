@@ -70,6 +70,17 @@ TEST(CorePrefs, ValuesAndTypesSurviveARestart) {
     EXPECT_EQ(w.log.Count(LogType::Error), 0);
 }
 
+TEST(CorePrefs, GoingToTheBackgroundSaves) {
+    // A phone may end a paused game without a quit: what was set is on disk by then.
+    TempDir dir;
+    TestWorld w(On(dir.path()));
+    PlayerPrefs::SetInt("level", 3);
+    w->NotifyPause(false);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "prefs.json"));
+    w->NotifyPause(true);
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"))["level"], 3);
+}
+
 TEST(CorePrefs, ADamagedFileIsMovedAsideAndDefaultsAreUsed) {
     for (const char* damaged : {"{\"level\": 3,", "", "[1, 2]", "\x01\x02garbage"}) {
         SCOPED_TRACE(damaged);

@@ -106,9 +106,12 @@ TEST(GameCharacters, ScalingWalkSpreadsTheSizeOverItsLength) {
     dragon->Walk("Dragon_1", 0.5f);
     EXPECT_FLOAT_EQ(dragon->distanseForScale, 9);
     ASSERT_TRUE(w.RunUntil([&] { return !dragon->WalkCheck(); }, 5));
-    // 2 s at 1/9 per second; it arrives before reaching half its size and keeps that size.
+    // 2 s at 1/9 per second for the size (x and y together, so each by 1/(9√2)); it arrives
+    // before reaching half its size and keeps that size.
+    const float perSecond = 1.0f / (9 * std::sqrt(2.0f));
     float arrived = dragon->transform()->localScale().x;
-    EXPECT_NEAR(arrived, 1 - 2.0f / 9, 0.01f);
+    EXPECT_NEAR(arrived, 1 - 2 * perSecond, 0.01f);
+    EXPECT_EQ(dragon->transform()->localScale().y, arrived);
     w.Frames(10);
     EXPECT_EQ(dragon->transform()->localScale().x, arrived);
 
@@ -116,7 +119,7 @@ TEST(GameCharacters, ScalingWalkSpreadsTheSizeOverItsLength) {
     dragon->Walk("Dragon_2");
     w.Frames(60);
     EXPECT_FLOAT_EQ(dragon->distanseForScale, 9);
-    EXPECT_NEAR(dragon->transform()->localScale().x, arrived + 1.0f / 9, 0.01f);
+    EXPECT_NEAR(dragon->transform()->localScale().x, arrived + perSecond, 0.01f);
     ASSERT_TRUE(w.RunUntil([&] { return !dragon->WalkCheck(); }, 5));
     EXPECT_NEAR(dragon->transform()->localScale().x, 1.0f, 0.01f);
     EXPECT_LE(dragon->transform()->localScale().x, 1.0f);

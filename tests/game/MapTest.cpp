@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
@@ -81,8 +83,10 @@ TEST(Map, ThePathIsDrawnDotByDotAndTheNextLocationStartsByItself) {
     EXPECT_TRUE(next->mas_way[0].effect->activeSelf());
     w.RunUntil([&] { return next->opened->activeSelf(); }, 2);
     EXPECT_TRUE(next->mas_way[2].point->activeSelf());
-    // Six seconds later the map opens the scene by itself.
+    // Six seconds later the map opens the scene by itself, not before.
+    const double opened = w->time.unscaledTime;
     w.RunUntil([] { return framework::SceneLoaderBase::IsLoadingLevel(); }, 7);
+    EXPECT_NEAR(w->time.unscaledTime - opened, 6.0, 0.35);
     EXPECT_EQ(MapProgressController::scenePlayingNow(), Scenes::Scene2);
     w.RunUntil([] { return Active() == "Scene2"; }, 3);
     EXPECT_EQ(Active(), "Scene2");
@@ -112,9 +116,14 @@ TEST(Map, TapsOpenUnlockedLocationsOnlyAndOneSwitchWins) {
 TEST(MapProgress, KeysAreOnlyEverOneAndOtherValuesReadAsNotCompleted) {
     TestWorld w(MapWorld());
     EXPECT_FALSE(MapProgressController::CheckIsLevelCompleted(Scenes::Scene1));
-    // Entered without the map, a scene records under "Sample".
+    // Entered without the map, a scene records under "Sample", on disk by the next frame
+    // (a game killed in the background keeps it).
     MapProgressController::SetSceneCompleted();
     EXPECT_EQ(engine::PlayerPrefs::GetInt("Sample_completed"), 1);
+    w.Frames(1);
+    std::ifstream file(w.dataDir() / "prefs.json");
+    std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("\"Sample_completed\": 1"), std::string::npos) << saved;
     engine::PlayerPrefs::SetInt("Scene5_completed", 2);
     EXPECT_FALSE(MapProgressController::CheckIsLevelCompleted(Scenes::Scene5));
 }
