@@ -51,7 +51,9 @@ struct ApplicationInfo {
     bool focused = true;
     int targetFrameRate = 60;
     std::vector<std::string> openedUrls;  // every address opened, in order
-    bool clearScreenBlack = false;        // the next frame is cleared to black first
+    // Asked for by the start-up; nothing more to do: every frame starts black where no camera
+    // clears.
+    bool clearScreenBlack = false;
 };
 
 class Application {

@@ -45,7 +45,8 @@ engine::Routine LoadableObject::DefaultLoader(std::shared_ptr<LoadableObject> se
 engine::Enumerator LoadableObject::GetEnumerator() {
     loadMode = modeLoadForNextScene;
     if (!loadPrepared) return std::make_shared<engine::Routine>(DefaultLoader(shared_from_this()));
-    return std::make_shared<WaitUntilDone>(shared_from_this());
+    // Already loading on its own: wait for that load, but not past its end.
+    return std::make_shared<WaitUntilDone>(shared_from_this(), asyncLoad_);
 }
 
 void LoadableObject::LoadForNextScene() {
@@ -59,7 +60,7 @@ void LoadableObject::LoadForNextScene() {
 void LoadableObject::LoadAsync() {
     if (isDone_ || loadPrepared) return;
     loadMode = modeLoadAsync;
-    CoroutineHandler::Start(DefaultLoader(shared_from_this()), false);
+    asyncLoad_ = CoroutineHandler::Start(DefaultLoader(shared_from_this()), false);
 }
 
 void LoadableObject::LoadOnZeroScene() {

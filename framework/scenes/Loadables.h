@@ -65,6 +65,7 @@ public:
 protected:
     std::string identifier_;
     bool isDone_ = false;
+    engine::RoutineHandle asyncLoad_;  // the load LoadAsync started, if any
     engine::Routine DefaultLoader(std::shared_ptr<LoadableObject> self);
 };
 
@@ -79,13 +80,21 @@ public:
     engine::Enumerator instruction;
 };
 
-// Waits each frame while a loadable is not done.
+// Waits each frame while a loadable is not done, and no longer than the routine that loads
+// it runs (a load that failed ends its routine without finishing).
 class WaitUntilDone : public engine::IEnumerator {
 public:
     explicit WaitUntilDone(std::shared_ptr<ILoadable> l) : loadable(std::move(l)) {}
-    bool MoveNext() override { return loadable && !loadable->isDone(); }
+    WaitUntilDone(std::shared_ptr<ILoadable> l, engine::RoutineHandle loader)
+        : loadable(std::move(l)), loader(std::move(loader)), watchLoader(true) {}
+    bool MoveNext() override {
+        if (!loadable || loadable->isDone()) return false;
+        return !watchLoader || loader.IsRunning();
+    }
     engine::YieldInstruction Current() const override { return nullptr; }
     std::shared_ptr<ILoadable> loadable;
+    engine::RoutineHandle loader;
+    bool watchLoader = false;
 };
 
 // Wraps one engine asynchronous operation.

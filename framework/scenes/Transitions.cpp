@@ -87,6 +87,12 @@ void TransitionHandler::ScreenObscured() {
     if (allow_screen_obscured_event) L::ScreenObscured();
 }
 
+void TransitionHandler::AwaitAdsShown() {
+    SubscribeAdsDone();
+    // An ad that failed inside its own show already said it is gone; nothing will say so again.
+    if (!AdsInterop::isFullscreenAdVisible()) ContinueLoadAfterAdsOfferDone(false);
+}
+
 void TransitionHandler::SubscribeAdsDone() {
     if (adsSubscribed_) return;
     adsSubscribed_ = true;
@@ -99,7 +105,7 @@ void TransitionHandler::SubscribeAdsDone() {
 
 OfferReply TransitionHandler::CheckAllOffers(const std::string& current_scene) {
     OfferReply reply = L::CheckAllOffers(current_scene, target_scene);
-    if (reply == OfferReply::ShowWithAds) SubscribeAdsDone();
+    if (reply == OfferReply::ShowWithAds) AwaitAdsShown();
     else ContinueLoad();
     return reply;
 }
@@ -337,7 +343,7 @@ void SimulationTransitionOffersHandler::ScreenGotObscured() {
         loadAction = CoroutineHandler::Start(
             OfferScene(std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this())), false);
     } else if (reply == OfferReply::ShowWithAds) {
-        SubscribeAdsDone();
+        AwaitAdsShown();
     } else {
         ContinueLoad();
     }

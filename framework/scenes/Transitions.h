@@ -62,6 +62,8 @@ protected:
     // transition does nothing more.
     bool IsCurrent() const;
     void SubscribeAdsDone();
+    // After an offer answered ShowWithAds: wait for the ad to go, unless it is gone already.
+    void AwaitAdsShown();
     // The waiting loadables; with onlyIfWaiting nothing (not even a frame) when none wait.
     static engine::Routine Resources(std::shared_ptr<TransitionHandler> self, bool onlyIfWaiting);
     bool adsSubscribed_ = false;

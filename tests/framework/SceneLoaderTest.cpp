@@ -24,6 +24,7 @@ struct FakeOffer : ISceneOffer {
     OfferReply reply;
     std::string scene;
     int asked = 0;
+    bool failsAtOnce = false;  // an ad that cannot show says so inside its own show
     bool IsEmpty() override { return false; }
     bool IsValid() override { return true; }
     int priority() override { return prio; }
@@ -31,6 +32,7 @@ struct FakeOffer : ISceneOffer {
         ++asked;
         if (reply == OfferReply::ShownNoAds) SceneLoaderBase::SetTargetScene(scene);
         if (reply == OfferReply::ShowWithAds) AdsInterop::SetFullscreenAdVisible(true);
+        if (failsAtOnce) AdsInterop::SetFullscreenAdVisible(false);
         return reply;
     }
     std::vector<std::string> ScenesList() override { return {}; }
@@ -188,6 +190,13 @@ TEST(SceneOffers, HighestPriorityShowsFirstAndAnAdKeepsTheScreenCovered) {
     AdsInterop::SetFullscreenAdVisible(false);
     ASSERT_TRUE(SwitchDone(w));
     EXPECT_EQ(Active(), "Scene1");
+
+    // An ad that fails at once never leaves the screen covered.
+    ad->failsAtOnce = true;
+    SceneLoaderBase::SwitchToScene("Map", 0);
+    ASSERT_TRUE(SwitchDone(w));
+    EXPECT_EQ(Active(), "Map");
+    EXPECT_EQ(ad->asked, 2);
 }
 
 TEST(SceneOffers, AnOfferSceneRedirectsAndTheSuspendedSceneFollows) {
@@ -244,15 +253,25 @@ TEST(Loadables, RunWhileCoveredWithProgressNeverFasterThanOnePerSecond) {
 }
 
 TEST(Loadables, AFailingLoadableNeverLeavesTheScreenCovered) {
-    TestWorld w(FrameworkWorld());
-    ASSERT_TRUE(w->Boot("Map"));
-    auto bad = std::make_shared<CountingLoadable>("bad", 10, true);
-    bad->LoadForNextScene();
-    SceneLoaderBase::SwitchToScene("Scene1", 0);
-    ASSERT_TRUE(SwitchDone(w));
-    EXPECT_EQ(Active(), "Scene1");
-    EXPECT_TRUE(bad->isDone());
-    EXPECT_TRUE(w.log.Contains("download failed"));
+    // Loaded by the switch itself, or started on its own before the switch (and failed by
+    // the time the switch waits for it).
+    for (bool early : {false, true}) {
+        SCOPED_TRACE(early ? "started early" : "loaded by the switch");
+        TestWorld w(FrameworkWorld());
+        ASSERT_TRUE(w->Boot("Map"));
+        auto bad = std::make_shared<CountingLoadable>("bad", 10, true);
+        if (early) {
+            bad->LoadOnZeroScene();
+            w.Frames(5);
+        } else {
+            bad->LoadForNextScene();
+        }
+        SceneLoaderBase::SwitchToScene("Scene1", 0);
+        ASSERT_TRUE(SwitchDone(w));
+        EXPECT_EQ(Active(), "Scene1");
+        EXPECT_TRUE(bad->isDone());
+        EXPECT_TRUE(w.log.Contains("download failed"));
+    }
 }
 
 TEST(Loadables, AttachedToOneSceneRunsOnlyForIt) {
