@@ -18,6 +18,8 @@ namespace {
 
 std::atomic<uint64_t> g_nextClipId{1};
 
+constexpr int kMinRate = 4000, kMaxRate = 384000;
+
 struct Decoded {
     std::vector<int16_t> frames;
     int channels = AudioClip::kChannels, frequency = AudioClip::kFrequency;
@@ -29,6 +31,12 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* b
                   Decoded& decoded, std::string& error) {
     if (channels <= 0 || rate <= 0) {
         error = "no channels or no sample rate";
+        return false;
+    }
+    // Resampling a few hertz up to the mix rate would make a tiny file minutes long.
+    if (rate < kMinRate || rate > kMaxRate) {
+        error = "a sample rate of " + std::to_string(rate) + " Hz (a sound has " + std::to_string(kMinRate) +
+                " to " + std::to_string(kMaxRate) + ")";
         return false;
     }
     std::vector<int16_t>& out = decoded.frames;

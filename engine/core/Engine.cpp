@@ -162,7 +162,10 @@ bool Engine::Boot(const std::string& firstScene) {
 
     std::string name = firstScene.empty() ? (buildList_.empty() ? "" : buildList_[0]) : firstScene;
     if (name.empty()) {
-        Debug::LogError("no scene to start: the build list is empty");
+        const auto list = options_.contentDir / "Scenes" / "BuildList.json";
+        std::error_code ec;
+        Debug::LogError("no scene to start: the build list " + list.string() +
+                        (std::filesystem::exists(list, ec) ? " names no scene" : " is missing"));
         return false;
     }
     int buildIndex = SceneManager::GetBuildIndexByName(name);
@@ -365,8 +368,10 @@ void Engine::ProcessLoads() {
         if (head.stage == 0) {
             std::string error;
             if (!BuildSceneFile(ScenePath(head.name), head.roots, error)) {
-                // A damaged scene loads as an empty scene, so the game goes on.
+                // A damaged scene loads as an empty scene, so the game goes on; the operation
+                // tells why, so a loader can go elsewhere.
                 Debug::LogError(error);
+                head.op->error = error;
                 head.roots.clear();
             }
             head.stage = 1;

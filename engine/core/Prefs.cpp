@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -11,8 +13,79 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 
 namespace engine {
+
+namespace {
+
+// Reads the complete top-level entries of a damaged file, up to where it breaks. An entry
+// counts once the next one begins or the object closes, so a value cut short is not taken
+// for a shorter one.
+class Salvage : public nlohmann::json_sax<nlohmann::json> {
+public:
+    nlohmann::json found = nlohmann::json::object();
+
+    bool null() override { return Scalar(nullptr); }
+    bool boolean(bool v) override { return Scalar(v); }
+    bool number_integer(number_integer_t v) override { return Scalar(v); }
+    bool number_unsigned(number_unsigned_t v) override { return Scalar(v); }
+    bool number_float(number_float_t v, const string_t&) override { return Scalar(v); }
+    bool string(string_t& v) override { return Scalar(v); }
+    bool binary(binary_t&) override { return Scalar(nullptr); }
+    bool start_object(std::size_t) override { return Open(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_object() override {
+        if (depth_ == 1) Commit();
+        --depth_;
+        return true;
+    }
+    bool end_array() override {
+        --depth_;
+        return true;
+    }
+    bool key(string_t& k) override {
+        if (depth_ == 1) {
+            Commit();
+            key_ = k;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
+        // The last value is whole when a comma followed it, or when it is a closed string.
+        size_t at = std::min(position, text_.size());
+        while (at > 0 && std::isspace(static_cast<unsigned char>(text_[at - 1])))
+            --at;
+        const char last = at > 0 ? text_[at - 1] : '\0';
+        if (depth_ == 1 && (last == ',' || (last == '"' && pending_.is_string()))) Commit();
+        return false;
+    }
+    explicit Salvage(const std::string& text) : text_(text) {}
+
+private:
+    bool Scalar(nlohmann::json v) {
+        if (depth_ == 1) pending_ = std::move(v);
+        return true;
+    }
+    bool Open() {
+        if (depth_ == 1) pending_ = nlohmann::json::array();  // not a value the store keeps
+        ++depth_;
+        return true;
+    }
+    void Commit() {
+        if (!pending_.is_discarded()) found[key_] = std::move(pending_);
+        pending_ = nlohmann::json(nlohmann::json::value_t::discarded);
+    }
+    const std::string& text_;
+    int depth_ = 0;
+    std::string key_;
+    nlohmann::json pending_ = nlohmann::json(nlohmann::json::value_t::discarded);
+};
+
+// Far beyond what a game stores; a file this large is damage, not preferences.
+constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
+
+}  // namespace
 
 void PrefsStore::Open(const std::filesystem::path& dir) {
     dir_ = dir;
@@ -21,19 +94,30 @@ void PrefsStore::Open(const std::filesystem::path& dir) {
     dirty_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
     nlohmann::json j;
     std::string problem;
-    try {
-        j = nlohmann::json::parse(ss.str());
-        if (!j.is_object()) problem = "the file does not hold a JSON object";
-    } catch (const std::exception& e) {
-        problem = e.what();
+    const std::uintmax_t size = std::filesystem::file_size(file_, ec);
+    if (!ec && size > kMaxFileBytes) {
+        problem = "it holds " + std::to_string(size) + " bytes";
+    } else {
+        std::ifstream in(file_, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        // A letter cut in half in one value must not cost the others.
+        const std::string text = LossyUtf8(ss.str());
+        try {
+            j = nlohmann::json::parse(text);
+            if (!j.is_object()) problem = "the file does not hold a JSON object";
+        } catch (const std::exception& e) {
+            problem = e.what();
+            Salvage salvage(text);
+            nlohmann::json::sax_parse(text, &salvage);
+            j = std::move(salvage.found);
+        }
     }
     if (!problem.empty()) {
-        // Keep the damaged file for inspection and start with defaults.
+        if (!j.is_object()) j = nlohmann::json::object();
+        // Keep the damaged file for inspection; what could be read of it stays.
         std::filesystem::path aside = file_;
         aside += ".damaged";
         for (int i = 1; std::filesystem::exists(aside, ec) && i < 100; ++i) {
@@ -41,9 +125,12 @@ void PrefsStore::Open(const std::filesystem::path& dir) {
             aside += ".damaged." + std::to_string(i);
         }
         std::filesystem::rename(file_, aside, ec);
-        Debug::LogError("Preferences file " + file_.string() + " is damaged (" + problem + "); moved it to " +
-                        aside.string() + " and started with defaults");
-        return;
+        const std::string where = ec ? "could not move it aside (" + ec.message() + ")" : "moved it to " + aside.string();
+        const std::string kept = j.empty() ? "started with defaults"
+                                           : "kept the " + std::to_string(j.size()) + " entries before the damage";
+        Debug::LogError("Preferences file " + file_.string() + " is damaged (" + problem + "); " + where + " and " +
+                        kept);
+        if (!j.empty()) dirty_ = true;  // the next save writes a whole file again
     }
     for (auto it = j.begin(); it != j.end(); ++it) {
         const auto& v = *it;
@@ -51,13 +138,13 @@ void PrefsStore::Open(const std::filesystem::path& dir) {
             long long n = v.get<long long>();
             if (n >= INT32_MIN && n <= INT32_MAX) values_[it.key()] = static_cast<int>(n);
             else values_[it.key()] = static_cast<float>(n);
-        } else if (v.is_number_float()) {
+        } else if (v.is_number_float() && std::isfinite(v.get<float>())) {
             values_[it.key()] = v.get<float>();
         } else if (v.is_string()) {
             values_[it.key()] = v.get<std::string>();
         } else {
             Debug::LogWarning("Preferences file " + file_.string() + ": key \"" + it.key() +
-                              "\" has a value that is no int, float or string; ignored");
+                              "\" has a value that is no int, finite float or string; ignored");
         }
     }
 }

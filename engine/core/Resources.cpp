@@ -103,12 +103,18 @@ std::shared_ptr<Resource> ResourceStore::Load(std::type_index type, const std::s
         cache_[key] = f->second;
         return f->second;
     }
+    // A template that includes itself (directly or through others) would load for ever.
+    if (!loading_.insert(fileKey).second) {
+        Debug::LogError("Resource '" + rawPath + "' includes itself (" + file.string() + ")");
+        return nullptr;
+    }
     std::shared_ptr<Resource> r;
     try {
         r = it->second.loader(file, path);
     } catch (const std::exception& e) {
         Debug::LogError("Resource '" + rawPath + "': " + e.what());
     }
+    loading_.erase(fileKey);
     if (!r) return nullptr;
     r->path = path;
     if (r->name.empty()) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -61,6 +62,7 @@ private:
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> cache_;
     // The same file reached under two names (file name and mapped name) is one resource.
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> byFile_;
+    std::set<std::pair<std::type_index, std::string>> loading_;  // files being loaded now
 };
 
 class Resources {

@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "engine/core/Delegate.h"
@@ -29,6 +30,9 @@ public:
     bool isDone = false;
     bool allowSceneActivation = true;
     int priority = 0;
+    // Why the operation could not do all it was asked (a scene file that failed to build and
+    // loaded empty); empty when it did.
+    std::string error;
     // Raised once, on the main thread, when the operation is done.
     Event<AsyncOperation*> completed;
     void Complete() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Text.h"
 #include "engine/core/Routine.h"
 
 namespace engine {
@@ -93,8 +94,5 @@ private:
     std::string earlyError_;  // refused before any transfer (offline world, bad address)
 };
 using WebRequestPtr = std::shared_ptr<WebRequest>;
-
-// Text from bytes: valid UTF-8 kept, each invalid sequence replaced by U+FFFD.
-std::string LossyUtf8(const std::string& bytes);
 
 }  // namespace engine

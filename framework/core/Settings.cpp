@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "framework/core/AwakeStatic.h"
 
 namespace engine {
@@ -127,6 +129,15 @@ ZunoSettingsData ZunoSettings::FromJson(const std::string& text, const std::stri
         } catch (const std::exception& e) {
             engine::Debug::LogError(std::string(e.what()) + "; keeping the default");
         }
+    }
+    // A first scene the build does not have would leave the start on a black screen.
+    const ZunoSettingsData defaults;
+    if (data.first_scene_name != defaults.first_scene_name && engine::Engine::Current() &&
+        engine::SceneManager::GetBuildIndexByName(data.first_scene_name) < 0 &&
+        engine::SceneManager::GetBuildIndexByName(defaults.first_scene_name) >= 0) {
+        engine::Debug::LogError(fileName + ": first_scene_name: no scene \"" + data.first_scene_name +
+                                "\" in the build; keeping the default \"" + defaults.first_scene_name + "\"");
+        data.first_scene_name = defaults.first_scene_name;
     }
     return data;
 }

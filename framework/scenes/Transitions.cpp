@@ -172,6 +172,15 @@ static engine::AsyncOperationPtr LoadTargetOrFirst(TransitionHandler& h, engine:
     return op;
 }
 
+// A scene whose file is damaged builds empty, which would leave the child in front of
+// nothing with no way back: the first scene is loaded instead (null when there is no need).
+static engine::AsyncOperationPtr ReplaceDamaged(TransitionHandler& h, const engine::AsyncOperationPtr& op) {
+    if (!op || op->error.empty() || h.target_scene == L::first_scene()) return nullptr;
+    L::LogMessage("Scene " + h.target_scene + " could not be built; loading " + L::first_scene() + " instead", true);
+    h.target_scene = L::first_scene();
+    return engine::SceneManager::LoadSceneAsync(h.target_scene, engine::LoadSceneMode::Single);
+}
+
 // ---- ordinary switch ----------------------------------------------------------------
 
 TransitionHandler& TransitionHandlerMain::AllowSceneActivation(bool allow) {
@@ -206,6 +215,11 @@ Routine TransitionHandlerMain::Load(std::shared_ptr<TransitionHandlerMain> self)
     while (!self->operation->isDone) {
         L::ChangeLoadProgress(std::min(self->operation->progress + 0.05f, 1.0f));
         co_yield nullptr;
+    }
+    if (auto again = ReplaceDamaged(*self, self->operation)) {
+        self->operation = again;
+        self->operation->allowSceneActivation = self->allow_done_transition;
+        while (!self->operation->isDone) co_yield nullptr;
     }
     L::ChangeLoadProgress(1.0f);
     while (!self->allow_done_transition || !L::IsSceneActive(self->target_scene)) co_yield nullptr;
@@ -260,6 +274,11 @@ Routine TransitionViaEmpty::Load(std::shared_ptr<TransitionViaEmpty> self) {
     while (!self->operation->isDone) {
         L::ChangeLoadProgress(std::min(self->operation->progress * 0.5f + 0.6f, 1.0f));
         co_yield nullptr;
+    }
+    if (auto again = ReplaceDamaged(*self, self->operation)) {
+        self->operation = again;
+        self->operation->allowSceneActivation = self->allow_done_transition;
+        while (!self->operation->isDone) co_yield nullptr;
     }
     L::ChangeLoadProgress(1.0f);
     while (!self->allow_done_transition || !L::IsSceneActive(self->target_scene)) co_yield nullptr;

@@ -120,8 +120,13 @@ TEST(AudioClip, DamagedFilesLoadAsNullWithAnErrorNamingTheFile) {
     };
     for (auto& [file, bytes] : cases)
         WriteFile(sounds / file, bytes);
+    // A well-formed file at 1 Hz: resampled, its 4 frames would become minutes of sound.
+    audio_test::WriteTone(sounds / "onehertz.wav", 4, 1, 1, 16, 0.5);
 
     TestWorld w(In(content));
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sounds/onehertz"));
+    EXPECT_TRUE(w.log.Contains("onehertz.wav"));
+    EXPECT_TRUE(w.log.Contains("1 Hz"));
     for (auto& [file, bytes] : cases) {
         SCOPED_TRACE(file);
         std::string stem = std::filesystem::path(file).stem().string();

@@ -2,6 +2,9 @@
 // handles, deferred destroys, template copies, and hooks that throw or destroy others.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Scene.h"
 #include "tests/engine/CoreProbe.h"
 #include "tests/support/TestWorld.h"
@@ -268,6 +271,27 @@ TEST(CoreTemplates, SceneFileCopiesATemplateWithOverridesAndReferencesIntoIt) {
                   ->GetComponent<CoreProbe>()
                   ->count,
               0);
+}
+
+TEST(CoreTemplates, ATemplateThatIncludesItselfIsRefusedWithAReason) {
+    testing_support::TempDir content;
+    auto write = [&](const std::string& name, const std::string& includes) {
+        std::filesystem::create_directories(content.path() / "Resources");
+        std::ofstream(content.path() / "Resources" / (name + ".prefab.json"))
+            << R"({"format": 1, "root": {"name": ")" << name << R"(", "children": [{"name": "Inner", "template": ")"
+            << includes << R"("}]}})";
+    };
+    write("Self", "Self");
+    write("Ping", "Pong");
+    write("Pong", "Ping");
+    testing_support::WorldOptions o;
+    o.contentDir = content.path();
+    TestWorld w(o);
+    for (const char* name : {"Self", "Ping"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Resources::LoadTemplate(name), nullptr);
+        EXPECT_TRUE(w.log.Contains("includes itself"));
+    }
 }
 
 TEST(CoreLifecycle, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {

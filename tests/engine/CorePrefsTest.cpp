@@ -81,16 +81,38 @@ TEST(CorePrefs, GoingToTheBackgroundSaves) {
     EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"))["level"], 3);
 }
 
-TEST(CorePrefs, ADamagedFileIsMovedAsideAndDefaultsAreUsed) {
-    for (const char* damaged : {"{\"level\": 3,", "", "[1, 2]", "\x01\x02garbage"}) {
-        SCOPED_TRACE(damaged);
+TEST(CorePrefs, ADamagedFileIsMovedAsideAndWhatCanBeReadOfItStays) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int level, lang;  // what reads back (1 and 0: the defaults)
+    };
+    const Case cases[] = {
+        {"cut after an entry", "{\"level\": 3, \"lang\": 12,", 3, 12},
+        {"cut inside a number", "{\"level\": 3, \"lang\": 12", 3, 0},
+        {"cut inside a string", "{\"level\": 3, \"name\": \"An", 3, 0},
+        {"a number too large", "{\"level\": 3, \"far\": 1e400, \"lang\": 12}", 3, 0},
+        {"one bad byte in a string", "{\"level\": 3, \"name\": \"Ann\xff\", \"lang\": 12}", 3, 12},
+        {"empty", "", 1, 0},
+        {"not an object", "[1, 2]", 1, 0},
+        {"garbage", "\x01\x02garbage", 1, 0},
+        {"far too large", "{\"level\": 3, \"pad\": \"" + std::string(5 << 20, 'x') + "\"}", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteAll(dir.path() / "prefs.json", damaged);
+        WriteAll(dir.path() / "prefs.json", c.bytes);
         TestWorld w(On(dir.path()));
-        EXPECT_EQ(PlayerPrefs::GetInt("level", 1), 1);
+        EXPECT_EQ(PlayerPrefs::GetInt("level", 1), c.level);
+        EXPECT_EQ(PlayerPrefs::GetInt("lang", 0), c.lang);
+        const bool whole = c.name == std::string("one bad byte in a string");
+        if (whole) {
+            EXPECT_EQ(w.log.Count(LogType::Error), 0);  // read whole, the byte replaced
+            continue;
+        }
         EXPECT_TRUE(w.log.Contains("prefs.json")) << "the error names the file";
         EXPECT_EQ(w.log.Count(LogType::Error), 1);
-        EXPECT_EQ(ReadAll(dir.path() / "prefs.json.damaged"), damaged);
+        EXPECT_EQ(ReadAll(dir.path() / "prefs.json.damaged"), c.bytes);
         // The game goes on and saves a good file.
         PlayerPrefs::SetInt("level", 2);
         PlayerPrefs::Save();

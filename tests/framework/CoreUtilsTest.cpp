@@ -114,6 +114,16 @@ TEST(Settings, DefaultsAndPartialOrDamagedFiles) {
     EXPECT_TRUE(w.log.Contains("ProjectSettings.json: not valid JSON"));
 }
 
+TEST(Settings, AFirstSceneTheBuildLacksKeepsTheDefault) {
+    TestWorld w(testing_support::FrameworkWorld());  // its build list has MainMenu and Map
+    EXPECT_EQ(ZunoSettings::FromJson(R"({"first_scene_name": "Map"})", "ProjectSettings.json").first_scene_name,
+              "Map");
+    EXPECT_EQ(ZunoSettings::FromJson(R"({"first_scene_name": "NoSuchScene"})", "ProjectSettings.json")
+                  .first_scene_name,
+              "MainMenu");
+    EXPECT_TRUE(w.log.Contains("ProjectSettings.json: first_scene_name: no scene \"NoSuchScene\" in the build"));
+}
+
 TEST(Settings, VersionNumbersAndAssetVersions) {
     TestWorld w;
     EXPECT_EQ(ConstSettings::GetVersionNumber("1.0.12"), 1012u);

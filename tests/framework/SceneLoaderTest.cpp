@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Scene.h"
 #include "framework/ads/AdsInterop.h"
 #include "framework/core/Routines.h"
@@ -250,6 +253,22 @@ TEST(Loadables, RunWhileCoveredWithProgressNeverFasterThanOnePerSecond) {
         if (p >= 0.49f && p <= 0.51f) reachedHalf = true;
     }
     EXPECT_TRUE(reachedHalf);
+}
+
+TEST(SceneLoader, ADamagedSceneFileLeadsToTheFirstSceneNotToNothing) {
+    testing_support::TempDir content;
+    std::filesystem::copy(testing_support::FixturesDir() / "framework", content.path(),
+                          std::filesystem::copy_options::recursive);
+    std::ofstream(content.path() / "Scenes" / "Scene1.json") << R"({"format": 1, "objects": [{"name": )";
+    auto o = FrameworkWorld();
+    o.contentDir = content.path();
+    TestWorld w(o);
+    ASSERT_TRUE(w->Boot("Map"));
+    SceneLoaderBase::SwitchToScene("Scene1", 0);
+    ASSERT_TRUE(SwitchDone(w));
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_TRUE(w.log.Contains("Scene1.json"));
+    EXPECT_TRUE(w.log.Contains("Scene Scene1 could not be built; loading MainMenu instead"));
 }
 
 TEST(Loadables, AFailingLoadableNeverLeavesTheScreenCovered) {
