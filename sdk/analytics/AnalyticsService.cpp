@@ -35,6 +35,12 @@ void AnalyticsLog::Append(const std::string& sink, const std::string& event, con
         std::filesystem::path old = file;
         old += ".1";
         std::filesystem::rename(file, old, ec);
+        if (ec) {
+            // The log must stay bounded even when the older half cannot be kept.
+            engine::Debug::LogWarning("analytics: cannot move " + file.string() + " aside (" + ec.message() +
+                                      "); starting it again");
+            std::filesystem::resize_file(file, 0, ec);
+        }
     }
     std::ofstream out(file, std::ios::app | std::ios::binary);
     if (!out) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "framework/services/Analytics.h"
+#include "sdk/analytics/AnalyticsService.h"
 #include "tests/framework/FrameworkTestWorld.h"
 
 using namespace framework;
@@ -86,4 +88,18 @@ TEST(Analytics, ScreenHandlersRenameOrSuppressAndLongValuesAreCut) {
     auto lines = ReadLines(w.dataDir() / "analytics.jsonl");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back()["params"]["note"].get<std::string>().size(), 100u);
+}
+
+TEST(Analytics, TheLogStaysBoundedEvenWhenItsOlderHalfCannotBeKept) {
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "older half blocked" : "older half kept");
+        TestWorld w(FrameworkWorld());
+        const auto file = w.dataDir() / "analytics.jsonl";
+        std::ofstream(file) << std::string(sdk::AnalyticsLog::max_bytes + 10, 'x');
+        if (blocked) std::filesystem::create_directories(w.dataDir() / "analytics.jsonl.1" / "inside");
+        sdk::AnalyticsLog::Append("sdk", "event", {});
+        EXPECT_LT(std::filesystem::file_size(file), 1000u);
+        EXPECT_EQ(ReadLines(file).size(), 1u);
+        EXPECT_EQ(w.log.Contains("cannot move"), blocked);
+    }
 }
