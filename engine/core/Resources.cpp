@@ -38,20 +38,6 @@ bool SafeRelative(const std::string& p) {
 }
 
 // The names.json of a folder: file stem → resource name.
-std::map<std::string, std::string> FolderNames(const std::filesystem::path& dir) {
-    std::map<std::string, std::string> names;
-    std::ifstream in(dir / "names.json");
-    if (!in) return names;
-    try {
-        auto j = nlohmann::json::parse(in);
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it->is_string()) names[it.key()] = it->get<std::string>();
-    } catch (const std::exception& e) {
-        Debug::LogError((dir / "names.json").string() + ": " + e.what());
-    }
-    return names;
-}
-
 std::string StemFor(const std::filesystem::path& file, const std::vector<std::string>& exts) {
     std::string fn = file.filename().string();
     for (auto& ext : exts)
@@ -60,6 +46,22 @@ std::string StemFor(const std::filesystem::path& file, const std::vector<std::st
     return "";
 }
 }  // namespace
+
+const std::map<std::string, std::string>& ResourceStore::FolderNames(const std::filesystem::path& dir) const {
+    // Read once per folder: a damaged file is reported once, not at every look-up.
+    auto [it, added] = names_.try_emplace(dir.lexically_normal().string());
+    if (!added) return it->second;
+    std::ifstream in(dir / "names.json");
+    if (!in) return it->second;
+    try {
+        auto j = nlohmann::json::parse(in);
+        for (auto e = j.begin(); e != j.end(); ++e)
+            if (e->is_string()) it->second[e.key()] = e->get<std::string>();
+    } catch (const std::exception& e) {
+        Debug::LogError((dir / "names.json").string() + ": " + e.what());
+    }
+    return it->second;
+}
 
 void ResourceStore::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     Loaders()[type] = {std::move(extensions), std::move(loader)};
@@ -78,7 +80,7 @@ std::filesystem::path ResourceStore::Resolve(std::type_index type, const std::st
         if (std::filesystem::is_regular_file(f, ec)) return f;
     }
     // A mapped name (names.json) may differ from the file name.
-    auto names = FolderNames(dir);
+    const auto& names = FolderNames(dir);
     for (auto& [stem, mapped] : names)
         if (mapped == name)
             for (auto& ext : it->second.extensions) {
@@ -119,7 +121,7 @@ std::shared_ptr<Resource> ResourceStore::Load(std::type_index type, const std::s
     r->path = path;
     if (r->name.empty()) {
         std::string stem = StemFor(file, it->second.extensions);
-        auto names = FolderNames(file.parent_path());
+        const auto& names = FolderNames(file.parent_path());
         auto n = names.find(stem);
         r->name = n != names.end() ? n->second : stem;
     }

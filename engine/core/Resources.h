@@ -52,6 +52,7 @@ public:
     void Clear() {
         cache_.clear();
         byFile_.clear();
+        names_.clear();
     }
 
     // Loaders are registered once per type for their file extensions (".png", ".json"…).
@@ -63,6 +64,9 @@ private:
     // The same file reached under two names (file name and mapped name) is one resource.
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> byFile_;
     std::set<std::pair<std::type_index, std::string>> loading_;  // files being loaded now
+    // Each folder's names.json (file stem to resource name), read on first use.
+    const std::map<std::string, std::string>& FolderNames(const std::filesystem::path& dir) const;
+    mutable std::map<std::string, std::map<std::string, std::string>> names_;
 };
 
 class Resources {

@@ -133,6 +133,16 @@ TEST(AudioClip, DamagedFilesLoadAsNullWithAnErrorNamingTheFile) {
         EXPECT_FALSE(Resources::Load<AudioClip>("Sounds/" + stem));
         EXPECT_TRUE(w.log.Contains(file));
     }
+    // A damaged names.json is reported once, however often its folder is looked in.
+    WriteFile(sounds / "Named" / "names.json", "{\"a\": ");
+    audio_test::WriteTone(sounds / "Named" / "a.wav", 0.1, 22050, 1, 16, 0.5);
+    testing_support::LogRecorder names;
+    EXPECT_TRUE(Resources::Load<AudioClip>("Sounds/Named/a"));
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sounds/Named/b"));
+    EXPECT_FALSE(Resources::Load<AudioClip>("Sounds/Named/c"));
+    EXPECT_EQ(names.Count(LogType::Error), 1);
+    EXPECT_TRUE(names.Contains("names.json"));
+
     // The world goes on: a source given nothing to play stays silent.
     auto* src = GameObject::Create("S")->AddComponent<AudioSource>();
     src->clip = Resources::Load<AudioClip>("Sounds/truncated");
