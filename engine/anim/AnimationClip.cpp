@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/render/Render.h"
 
 namespace engine {
@@ -213,17 +213,7 @@ const bool builtIns = [] {
     };
     AnimatedProperties::Register("orthographicSize", ortho);
 
-    ResourceStore::RegisterLoader(typeid(AnimationClip), {".anim.json"},
-                                  [](const std::filesystem::path& file, const std::string&) {
-                                      std::ifstream in(file);
-                                      Json j;
-                                      try {
-                                          j = Json::parse(in);
-                                      } catch (const std::exception& e) {
-                                          Fail(file.filename().string(), e.what());
-                                      }
-                                      return AnimationClip::FromJson(j, file.filename().string());
-                                  });
+    RegisterJsonLoader<AnimationClip>({".anim.json"}, "AnimationClipError");
     return true;
 }();
 

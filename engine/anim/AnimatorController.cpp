@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 
@@ -242,17 +242,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 
 namespace {
 const bool loader = [] {
-    ResourceStore::RegisterLoader(typeid(AnimatorController), {".controller.json"},
-                                  [](const std::filesystem::path& file, const std::string&) {
-                                      std::ifstream in(file);
-                                      Json j;
-                                      try {
-                                          j = Json::parse(in);
-                                      } catch (const std::exception& e) {
-                                          Fail(file.filename().string(), e.what());
-                                      }
-                                      return AnimatorController::FromJson(j, file.filename().string());
-                                  });
+    RegisterJsonLoader<AnimatorController>({".controller.json"}, "AnimatorControllerError");
     return true;
 }();
 }  // namespace

@@ -13,6 +13,8 @@
 // {"path": "A/B"}, with an optional "component" type name). `t.Method("Name", &T::Name)` makes a
 // method bindable to events in scene files (PersistentEvent.h).
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -31,6 +33,26 @@
 namespace engine {
 
 using Json = nlohmann::json;
+
+// Registers the loader of a resource type read from one JSON file by
+// `T::FromJson(json, fileName)`; a file that is no JSON is an error of that type.
+template <class T>
+void RegisterJsonLoader(std::vector<std::string> extensions, std::string errorType) {
+    ResourceStore::RegisterLoader(
+        typeid(T), std::move(extensions),
+        [errorType = std::move(errorType)](const std::filesystem::path& file,
+                                           const std::string&) -> std::shared_ptr<Resource> {
+            const std::string name = file.filename().string();
+            std::ifstream in(file);
+            Json j;
+            try {
+                j = Json::parse(in);
+            } catch (const std::exception& e) {
+                throw Exception(name + ": " + e.what(), errorType);
+            }
+            return T::FromJson(j, name);
+        });
+}
 
 // A scene-file or template error; the message names the file, the object path and the field.
 class SceneFileError : public Exception {

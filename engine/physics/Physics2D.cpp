@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Statics.h"
@@ -158,22 +159,11 @@ Collider2D::SortKey Collider2D::sortKey() const {
 }
 
 void Collider2D::OnEnable() {
-    if (activeSlot >= 0) return;
-    auto& list = *g_colliders;
-    activeSlot = static_cast<int>(list.size());
-    list.push_back(this);
+    SlotListAdd(*g_colliders, this, &Collider2D::activeSlot);
 }
 
 void Collider2D::OnDisable() {
-    auto& list = *g_colliders;
-    if (activeSlot < 0 || activeSlot >= static_cast<int>(list.size()) || list[activeSlot] != this) {
-        activeSlot = -1;
-        return;
-    }
-    list[activeSlot] = list.back();
-    list[activeSlot]->activeSlot = activeSlot;
-    list.pop_back();
-    activeSlot = -1;
+    SlotListRemove(*g_colliders, this, &Collider2D::activeSlot);
 }
 
 // ---- shapes ---------------------------------------------------------------------------

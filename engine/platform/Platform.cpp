@@ -320,7 +320,6 @@ bool ScreenshotRecorder::Start(const std::string& folder, double everySeconds) {
     for (unsigned i = 0; i < n; ++i)
         writers_.emplace_back([this] {
             NameThisThread("zb-png");
-            LowerThisThreadPriority();  // pictures wait; the frame being drawn does not
             Write();
         });
     return true;

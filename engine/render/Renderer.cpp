@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
@@ -103,22 +104,11 @@ Bounds Renderer::bounds() const {
 
 void Renderer::OnEnable() {
     if (drawSerial == 0) drawSerial = GetInstanceID();
-    if (activeSlot >= 0) return;
-    auto& list = *g_activeRenderers;
-    activeSlot = static_cast<int>(list.size());
-    list.push_back(this);
+    SlotListAdd(*g_activeRenderers, this, &Renderer::activeSlot);
 }
 
 void Renderer::OnDisable() {
-    auto& list = *g_activeRenderers;
-    if (activeSlot < 0 || activeSlot >= static_cast<int>(list.size()) || list[activeSlot] != this) {
-        activeSlot = -1;
-        return;
-    }
-    list[activeSlot] = list.back();
-    list[activeSlot]->activeSlot = activeSlot;
-    list.pop_back();
-    activeSlot = -1;
+    SlotListRemove(*g_activeRenderers, this, &Renderer::activeSlot);
 }
 
 std::vector<Renderer*>& Graphics::ActiveRenderers() {

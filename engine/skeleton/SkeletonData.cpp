@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 
@@ -289,17 +289,7 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
 
 namespace {
 const bool loader = [] {
-    ResourceStore::RegisterLoader(typeid(SkeletonData), {".skel.json"},
-                                  [](const std::filesystem::path& file, const std::string&) {
-                                      std::ifstream in(file);
-                                      Json j;
-                                      try {
-                                          j = Json::parse(in);
-                                      } catch (const std::exception& e) {
-                                          Fail(file.filename().string(), e.what());
-                                      }
-                                      return SkeletonData::FromJson(j, file.filename().string());
-                                  });
+    RegisterJsonLoader<SkeletonData>({".skel.json"}, "SkeletonDataError");
     return true;
 }();
 }  // namespace

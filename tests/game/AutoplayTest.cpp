@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 #include "game/autoplay/Autoplay.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 using engine::Vector2;
@@ -89,15 +90,6 @@ TEST(AutoplayHand, TapsHoldAndDragsGlideToTheirEndThenLetGo) {
 
 // ---- whole runs of the built game ---------------------------------------------------------
 
-testing_support::WorldOptions BuiltGame() {
-    testing_support::WorldOptions o;
-    o.contentDir = testing_support::BuildContentDir();
-    o.modules = true;
-    o.width = 320;
-    o.height = 180;
-    return o;
-}
-
 struct Visit {
     std::string scene;
     double at;
@@ -149,7 +141,7 @@ class AutoplayRun : public testing::TestWithParam<Child> {};
 // pause, the other waits for the map to open it by itself. (The choice comes from the seed
 // alone; should the child's draws change, pick seeds that again take both ways.)
 TEST_P(AutoplayRun, GoesFromTheMenuThroughTheMapAndTheOpeningBackToTheMap) {
-    TestWorld w(BuiltGame());
+    TestWorld w(game_test::BuiltGameWorld());
     engine::Random::InitState(GetParam().seed);
     engine::Graphics::SetDrawOnDemand(true);
     Autoplay child({.age = GetParam().age});
@@ -181,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Children, AutoplayRun, testing::Values(Child{5, 1, true
                          });
 
 TEST(Autoplay, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
-    TestWorld w(BuiltGame());
+    TestWorld w(game_test::BuiltGameWorld());
     engine::Graphics::SetDrawOnDemand(true);
     engine::PlayerPrefs::SetInt("Scene1Version", 1);
     Autoplay child;
@@ -197,7 +189,7 @@ TEST(Autoplay, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
 }
 
 TEST(Autoplay, ASceneWithoutAStrategyIsOnlyWatched) {
-    TestWorld w(BuiltGame());
+    TestWorld w(game_test::BuiltGameWorld());
     engine::Graphics::SetDrawOnDemand(true);
     Autoplay child;
     child.Start();

@@ -16,6 +16,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/core/PlayerController.h"
 #include "game/core/StaticParams.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 using namespace engine;
@@ -23,15 +24,6 @@ using game::PlayerController;
 using game::PlayerType;
 
 namespace {
-
-testing_support::WorldOptions ContentWorld() {
-    testing_support::WorldOptions o;
-    o.contentDir = testing_support::BuildContentDir();
-    o.modules = true;
-    o.width = 320;
-    o.height = 180;
-    return o;
-}
 
 struct Kit {
     const char* path;
@@ -52,7 +44,7 @@ std::string Playing(GameObject* g) {
 }
 
 TEST(GameCharacterKit, TemplatesCarryWhatTheStoryDrives) {
-    testing_support::TestWorld w(ContentWorld());
+    testing_support::TestWorld w(game_test::BuiltGameWorld());
     for (const Kit& k : kKit) {
         SCOPED_TRACE(k.path);
         GameObject* tpl = Resources::LoadTemplate(k.path);
@@ -91,7 +83,7 @@ TEST(GameCharacterKit, TemplatesCarryWhatTheStoryDrives) {
 }
 
 TEST(GameCharacterKit, StatesPlayTheirAnimationsAndTheMouthMovesWhileTalking) {
-    testing_support::TestWorld w(ContentWorld());
+    testing_support::TestWorld w(game_test::BuiltGameWorld());
     GameObject* pepa = Instantiate(Resources::LoadTemplate("Characters/Pepa/Pepa"));
     auto* pc = pepa->GetComponent<PlayerController>();
     auto* anim = pepa->GetComponent<Animator>();
@@ -143,7 +135,7 @@ TEST(GameCharacterKit, StatesPlayTheirAnimationsAndTheMouthMovesWhileTalking) {
 }
 
 TEST(GameCharacterKit, FriendsFreezeUnderTheirIce) {
-    testing_support::TestWorld w(ContentWorld());
+    testing_support::TestWorld w(game_test::BuiltGameWorld());
     GameObject* bunny = Instantiate(Resources::LoadTemplate("Characters/Friends/Bunny/Bunny"));
     Transform* ice = bunny->transform()->Find("FreezeCharacterR");
     ASSERT_NE(ice, nullptr);
@@ -161,7 +153,7 @@ TEST(GameCharacterKit, FriendsFreezeUnderTheirIce) {
 }
 
 TEST(GameCharacterKit, FireworksBurstAtTheScreenCentre) {
-    testing_support::TestWorld w(ContentWorld());
+    testing_support::TestWorld w(game_test::BuiltGameWorld());
     GameObject* cam = GameObject::Create("Main Camera");
     cam->tag = "MainCamera";
     cam->transform()->SetPosition({1, 2, -10});
@@ -178,7 +170,7 @@ TEST(GameCharacterKit, FireworksBurstAtTheScreenCentre) {
 }
 
 TEST(GameCharacterKit, SampleScenePlaysWithoutErrors) {
-    testing_support::TestWorld w(ContentWorld());
+    testing_support::TestWorld w(game_test::BuiltGameWorld());
     Graphics::SetDrawInterval(60);  // a long look; drawing every frame is not the point
     ASSERT_TRUE(SceneManager::LoadScene("SampleCharacters"));
     w.Frames(2);

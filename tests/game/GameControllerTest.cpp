@@ -2,21 +2,13 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/GameController.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 using namespace game;
 using testing_support::TestWorld;
 
 namespace {
-testing_support::WorldOptions ContentWorld() {
-    testing_support::WorldOptions o;
-    o.contentDir = testing_support::BuildContentDir();
-    o.modules = true;
-    o.width = 320;
-    o.height = 180;
-    return o;
-}
-
 void Seconds(TestWorld& w, float s) { w.Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
 void Touch(TestWorld& w) {
@@ -27,7 +19,7 @@ void Touch(TestWorld& w) {
 }  // namespace
 
 TEST(GameController, TapHintComesAfterFourSecondsLeavesOnATouchAndComesBack) {
-    TestWorld w(ContentWorld());
+    TestWorld w(game_test::BuiltGameWorld());
     auto* gc = engine::GameObject::Create("Controller")->AddComponent<GameController>();
     engine::GameObject* target = engine::GameObject::Create("Target");
     w.Frames(1);
@@ -48,7 +40,7 @@ TEST(GameController, TapHintComesAfterFourSecondsLeavesOnATouchAndComesBack) {
 }
 
 TEST(GameController, HelperStartTwiceKeepsOneHintAndWipeWithoutOneDoesNothing) {
-    TestWorld w(ContentWorld());
+    TestWorld w(game_test::BuiltGameWorld());
     auto* gc = engine::GameObject::Create("Controller")->AddComponent<GameController>();
     engine::GameObject* a = engine::GameObject::Create("A");
     engine::GameObject* b = engine::GameObject::Create("B");

@@ -65,6 +65,16 @@ inline testing_support::WorldOptions GameWorld(const GameContent& content, bool 
     return o;
 }
 
+// A world over the built game content (the real scenes, art and voices), small screen.
+inline testing_support::WorldOptions BuiltGameWorld() {
+    testing_support::WorldOptions o;
+    o.contentDir = testing_support::BuildContentDir();
+    o.modules = true;
+    o.width = 320;
+    o.height = 180;
+    return o;
+}
+
 // A named empty object at a position (a walk target, a marker).
 inline engine::GameObject* Point(const std::string& name, float x, float y) {
     engine::GameObject* g = engine::GameObject::Create(name);

@@ -10,21 +10,13 @@
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/menus/Menus.h"
+#include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
 
 using namespace game;
 using testing_support::TestWorld;
 
 namespace {
-testing_support::WorldOptions ContentWorld() {
-    testing_support::WorldOptions o;
-    o.contentDir = testing_support::BuildContentDir();
-    o.modules = true;
-    o.width = 320;
-    o.height = 180;
-    return o;
-}
-
 // The menu scene, loaded and started.
 ButtonsInMenu* OpenMenu(TestWorld& w) {
     EXPECT_TRUE(w->Boot("MainMenu"));
@@ -57,7 +49,7 @@ TEST(MainMenu, AgeButtonsStoreTheControlAndOpenTheMap) {
         return n;
     };
     for (auto& c : cases) {
-        TestWorld w(ContentWorld());
+        TestWorld w(game_test::BuiltGameWorld());
         ASSERT_NE(OpenMenu(w), nullptr);
         EXPECT_EQ(musicPlaying(), 1);
         ButtonNamed(c.button)->Press();
@@ -70,7 +62,7 @@ TEST(MainMenu, AgeButtonsStoreTheControlAndOpenTheMap) {
 }
 
 TEST(MainMenu, LanguagePanelChoosesTheVoiceAndLeavesTheMenuAsItWas) {
-    TestWorld w(ContentWorld());
+    TestWorld w(game_test::BuiltGameWorld());
     ButtonsInMenu* menu = OpenMenu(w);
     ASSERT_NE(menu, nullptr);
     auto before = MenuInteractable();
@@ -91,7 +83,7 @@ TEST(MainMenu, LanguagePanelChoosesTheVoiceAndLeavesTheMenuAsItWas) {
 TEST(MainMenu, SoundSwitchAndItsIconsAlsoAfterARestart) {
     testing_support::TempDir data;
     {
-        auto o = ContentWorld();
+        auto o = game_test::BuiltGameWorld();
         o.dataDir = data.path();
         TestWorld w(o);
         ButtonsInMenu* menu = OpenMenu(w);
@@ -107,7 +99,7 @@ TEST(MainMenu, SoundSwitchAndItsIconsAlsoAfterARestart) {
         w->NotifyQuit();
     }
     // The next day the menu shows the "off" icon from the start.
-    auto o = ContentWorld();
+    auto o = game_test::BuiltGameWorld();
     o.dataDir = data.path();
     TestWorld w(o);
     ButtonsInMenu* menu = OpenMenu(w);
@@ -121,7 +113,7 @@ TEST(MainMenu, SoundSwitchAndItsIconsAlsoAfterARestart) {
 }
 
 TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
-    TestWorld w(ContentWorld());
+    TestWorld w(game_test::BuiltGameWorld());
     ButtonsInMenu* menu = OpenMenu(w);
     menu->ButtonSettings->Press();
     menu->ButtonRateMe->Press();
@@ -153,7 +145,7 @@ TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
 }
 
 TEST(InGameButtons, TheMenuButtonAlternatesItsStates) {
-    TestWorld w(ContentWorld());
+    TestWorld w(game_test::BuiltGameWorld());
     ASSERT_TRUE(w->Boot("Scene1"));
     w.Frames(2);
     auto* buttons = engine::FindObjectOfType<ButtonsInGame>();

@@ -5,8 +5,7 @@ Marker centres and path dots are the art's pixel positions on the 1280x720 map (
 origin); the scene uses world units at 100 pixels per unit with the camera at the centre.
 Run it again after moving a marker or a dot.
 """
-import json
-import os
+from scene_file import write_scene
 
 MARKERS = [(130, 606), (330, 596), (530, 616), (730, 598), (930, 612), (1140, 584), (1110, 392), (900, 380),
            (690, 400), (480, 382), (270, 398), (150, 172), (365, 160), (580, 176), (795, 160), (1050, 168)]
@@ -59,7 +58,6 @@ def way(n):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     objects = [
         {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
          "components": [{"type": "Camera", "orthographicSize": 3.6, "backgroundColor": "#9ad7f0"}]},
@@ -71,12 +69,7 @@ def main():
     ]
     objects += [way(n) for n in range(1, 17)]
     objects += [marker(n) for n in range(1, 17)]
-    scene = {"format": 1, "objects": objects}
-    out = os.path.join(root, "content", "Scenes", "Map.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", out)
+    write_scene("Map", objects)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes content/Scenes/MainMenu.json: the main menu with the two age buttons, settings,
 the language panel, the sound switch, the rate panel, the web site and exit."""
-import json
-import os
+from scene_file import write_scene
 
 LANGUAGES = ["English", "Russian", "German", "Polish"]
 
@@ -39,7 +38,6 @@ def ref(path, component=None):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     menu_buttons = [
         button("ButtonPlay2Age", "Art/Menu/ButtonPlay2", [0.5, 0.5], [-170, -30], [230, 230]),
         button("ButtonPlay5Age", "Art/Menu/ButtonPlay5", [0.5, 0.5], [170, -30], [230, 230]),
@@ -130,12 +128,7 @@ def main():
              {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
              settings, language_panel, rate]},
     ]
-    scene = {"format": 1, "objects": objects}
-    out = os.path.join(root, "content", "Scenes", "MainMenu.json")
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", out)
+    write_scene("MainMenu", objects)
 
 
 if __name__ == "__main__":
