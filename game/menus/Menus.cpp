@@ -8,6 +8,9 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/core/Settings.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/ui/BackKey.h"
+#include "framework/ui/GrownUpGate.h"
+#include "framework/ui/QuitMenu.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Helpers.h"
 #include "game/core/SoundEffectsController.h"
@@ -54,15 +57,9 @@ void ButtonsInMenu::FlipMenuButtonsExcept(const std::string& keep) {
 }
 
 void ButtonsInMenu::DefineButtons() {
-    OnClick(ButtonWebSite.get(), this, [] { engine::Application::OpenURL(webSiteUrl); });
-    OnClick(ButtonSettings.get(), this, [this] {
-        engine::GameObject* panel = Helpers::Find("PanelSettings");
-        if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
-        FlipMenuButtonsExcept("Button_Settings");
-        panel->SetActive(!panel->activeSelf());
-        isSettingsShown = !isSettingsShown;
-        if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
-    });
+    // Leaving the game is for grown-ups.
+    OnClick(ButtonWebSite.get(), this, [] { framework::GrownUpGate::OpenURL(webSiteUrl); });
+    OnClick(ButtonSettings.get(), this, [this] { ToggleSettings(); });
     OnClick(ButtonLanguage.get(), this, [this] {
         FlipMenuButtonsExcept("ButtonLanguage");
         if (LanguageScrollBar) LanguageScrollBar->SetActive(!LanguageScrollBar->activeSelf());
@@ -72,8 +69,27 @@ void ButtonsInMenu::DefineButtons() {
         if (engine::GameObject* rate = Helpers::Find("RateMePanel")) rate->SetActive(true);
     });
     OnClick(ButtonSound.get(), this, [this] { ToggleSound(); });
-    OnClick(ButtonExit.get(), this, [] { engine::Application::Quit(); });
+    // A stray tap never closes the game: the exit button asks the back key's question.
+    OnClick(ButtonExit.get(), this, [this] {
+        auto* quit = engine::FindObjectOfType<framework::QuitMenu>();
+        if (!quit) quit = gameObject()->AddComponent<framework::QuitMenu>();
+        quit->ShowQuitDialogue();
+    });
     RefreshLanguageIcon();
+}
+
+void ButtonsInMenu::ToggleSettings() {
+    engine::GameObject* panel = Helpers::Find("PanelSettings");
+    if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
+    FlipMenuButtonsExcept("Button_Settings");
+    panel->SetActive(!panel->activeSelf());
+    isSettingsShown = !isSettingsShown;
+    // Open, it is the back key's to close, the same way its button does.
+    if (panel->activeSelf())
+        framework::BackKey::Push(panel, [this] { ToggleSettings(); });
+    else
+        framework::BackKey::Remove(panel);
+    if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
 }
 
 void ButtonsInMenu::ShowSoundIcons() {
@@ -141,6 +157,22 @@ void ButtonsInGame::OnMenuClick() {
 
 void RateMePanel::Start() { Buttons(); }
 
+void RateMePanel::OnEnable() {
+    ShowThanks(false);
+    framework::BackKey::Push(this, [this] { Decline(); });
+}
+
+void RateMePanel::OnDisable() {
+    framework::BackKey::Remove(this);
+    ShowThanks(false);
+}
+
+void RateMePanel::ShowThanks(bool on) {
+    for (const char* part : {"table", "true", "false"})
+        if (engine::Transform* t = transform()->Find(part)) t->gameObject()->SetActive(!on);
+    if (engine::Transform* t = transform()->Find("Thanks")) t->gameObject()->SetActive(on);
+}
+
 void RateMePanel::Buttons() {
     if (wired_) return;
     wired_ = true;
@@ -170,12 +202,27 @@ void RateMePanel::EnableStars(int count) {
 
 void RateMePanel::Confirm() {
     engine::Debug::Log("OpenURL");
-    if (currentCoice > 3) {
-        engine::PlayerPrefs::SetInt("RateMeShown", 1);
-        engine::Application::OpenURL(
-            framework::ConstSettings::GetMarketURL(framework::ConstSettings::GetApplicationAlias()));
+    // Every answer is thanked alike.
+    const bool thanks = transform()->Find("Thanks") != nullptr;
+    if (thanks) {
+        ShowThanks(true);
+        framework::BackKey::Push(this, [this] { gameObject()->SetActive(false); });
+        StartCoroutine(CloseLater(this, thanks_seconds));
     }
-    gameObject()->SetActive(false);
+    // The store is outside the game: a grown-up answers first, and no star opens it alone.
+    if (currentCoice > 3)
+        framework::GrownUpGate::Ask([] {
+            engine::PlayerPrefs::SetInt("RateMeShown", 1);
+            engine::Application::OpenURL(
+                framework::ConstSettings::GetMarketURL(framework::ConstSettings::GetApplicationAlias()));
+        });
+    if (!thanks) gameObject()->SetActive(false);
+}
+
+engine::Routine RateMePanel::CloseLater(engine::Ref<RateMePanel> self, float seconds) {
+    engine::YieldInstruction wait = engine::WaitForSecondsRealtime(seconds);
+    co_yield wait;
+    if (self) self->gameObject()->SetActive(false);
 }
 
 void RateMePanel::Decline() {
@@ -201,7 +248,9 @@ static const bool registered = [] {
     engine::RegisterComponent<MainMenuController>("MainMenuController");
     engine::RegisterComponent<ButtonsInGame>("ButtonsInGame");
     engine::RegisterComponent<RateMePanel>("RateMePanel", [](auto& t) {
-        t.Field("imageStarTrue", &RateMePanel::imageStarTrue).Field("imageStarFalse", &RateMePanel::imageStarFalse);
+        t.Field("imageStarTrue", &RateMePanel::imageStarTrue)
+            .Field("imageStarFalse", &RateMePanel::imageStarFalse)
+            .Field("thanks_seconds", &RateMePanel::thanks_seconds);
     });
     return true;
 }();
