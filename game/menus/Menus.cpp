@@ -165,6 +165,7 @@ void RateMePanel::OnEnable() {
 void RateMePanel::OnDisable() {
     framework::BackKey::Remove(this);
     ShowThanks(false);
+    pendingStore_ = false;
 }
 
 void RateMePanel::ShowThanks(bool on) {
@@ -202,27 +203,38 @@ void RateMePanel::EnableStars(int count) {
 
 void RateMePanel::Confirm() {
     engine::Debug::Log("OpenURL");
-    // Every answer is thanked alike.
-    const bool thanks = transform()->Find("Thanks") != nullptr;
-    if (thanks) {
-        ShowThanks(true);
-        framework::BackKey::Push(this, [this] { gameObject()->SetActive(false); });
-        StartCoroutine(CloseLater(this, thanks_seconds));
+    // No star opens the store by itself: a grown-up answers first, once the thanks are seen.
+    const bool toStore = currentCoice > 3;
+    if (!transform()->Find("Thanks")) {
+        gameObject()->SetActive(false);
+        if (toStore) AskForTheStore();
+        return;
     }
-    // The store is outside the game: a grown-up answers first, and no star opens it alone.
-    if (currentCoice > 3)
-        framework::GrownUpGate::Ask([] {
-            engine::PlayerPrefs::SetInt("RateMeShown", 1);
-            engine::Application::OpenURL(
-                framework::ConstSettings::GetMarketURL(framework::ConstSettings::GetApplicationAlias()));
-        });
-    if (!thanks) gameObject()->SetActive(false);
+    // Every answer is thanked alike.
+    ShowThanks(true);
+    pendingStore_ = toStore;
+    framework::BackKey::Push(this, [this] { EndThanks(); });
+    StartCoroutine(CloseLater(this, thanks_seconds));
+}
+
+void RateMePanel::EndThanks() {
+    const bool toStore = pendingStore_;
+    gameObject()->SetActive(false);
+    if (toStore) AskForTheStore();
+}
+
+void RateMePanel::AskForTheStore() {
+    framework::GrownUpGate::Ask([] {
+        engine::PlayerPrefs::SetInt("RateMeShown", 1);
+        engine::Application::OpenURL(
+            framework::ConstSettings::GetMarketURL(framework::ConstSettings::GetApplicationAlias()));
+    });
 }
 
 engine::Routine RateMePanel::CloseLater(engine::Ref<RateMePanel> self, float seconds) {
     engine::YieldInstruction wait = engine::WaitForSecondsRealtime(seconds);
     co_yield wait;
-    if (self) self->gameObject()->SetActive(false);
+    if (self) self->EndThanks();
 }
 
 void RateMePanel::Decline() {

@@ -81,7 +81,10 @@ public:
 
 private:
     static engine::Routine CloseLater(engine::Ref<RateMePanel> self, float seconds);
+    void EndThanks();
+    static void AskForTheStore();
     bool wired_ = false;
+    bool pendingStore_ = false;
 };
 
 }  // namespace game

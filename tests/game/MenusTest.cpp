@@ -148,6 +148,9 @@ TEST(RatePanel, StarsLightNoneOpensTheStoreAndEveryAnswerIsThanked) {
     rate->EnableStars(4);
     ButtonNamed("true")->Press();
     EXPECT_TRUE(thanked());
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());  // the thanks come first
+    w.Frames(132);
+    EXPECT_FALSE(panel->activeSelf());
     auto* gate = framework::GrownUpGate::current();
     ASSERT_NE(gate, nullptr);
     w.Frames(30);
