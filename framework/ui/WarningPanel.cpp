@@ -392,10 +392,12 @@ void WarningPanel::HideMessage() {
         engine::Destroy(this);
         return;
     }
-    // Nothing on a closing panel answers any more.
+    // Nothing on a closing panel answers any more, and taps reach what lies behind it while it
+    // fades, so none is lost.
     for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
              accept_button.get(), cancel_button.get(), toggle.get()})
         if (s) s->interactable = false;
+    for (engine::ui::Graphic* g : GetComponentsInChildren<engine::ui::Graphic>(true)) g->raycastTarget = false;
     if (animator) animator->SetTrigger("Hide");
     engine::Ref<WarningPanel> self = this;
     DelayedCallHandler::Invoke(

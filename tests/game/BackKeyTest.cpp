@@ -125,3 +125,18 @@ TEST(BackKey, TheMapGoesToTheMenuAndAStoryScenePastItsPauseToTheMap) {
     Back(w);
     EXPECT_TRUE(w.RunUntil([] { return Active() == "Map"; }, 5));
 }
+
+TEST(BackKey, ATapRightAfterTheQuestionClosesIsNotLost) {
+    TestWorld w(game_test::BuiltGameWorld());
+    ASSERT_TRUE(w->Boot("MainMenu"));
+    w.Frames(2);
+    Back(w);
+    framework::WarningPanel::current()->cancel_button->Press();
+    // The settings button (100, 100 of 1280x720), while the question still fades.
+    engine::Vector2 at{25, 25};
+    w->input.Queue(engine::InputEvent(engine::InputEvent::PointerDown, at));
+    w.Frames(1);
+    w->input.Queue(engine::InputEvent(engine::InputEvent::PointerUp, at));
+    w.Frames(1);
+    EXPECT_TRUE(Helpers::Find("PanelSettings")->activeSelf());
+}
