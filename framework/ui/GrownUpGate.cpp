@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <exception>
+#include <random>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Ui.h"
+#include "framework/core/NextFrameCall.h"
 #include "framework/core/ServiceContainer.h"
 #include "framework/core/Utils.h"
 #include "framework/localization/LocalizationManager.h"
@@ -96,11 +99,18 @@ void GrownUpGate::Awake() {
 }
 
 void GrownUpGate::NewQuestion() {
+    // The run's seed alone would ask the same first question at every start, one a child
+    // could learn by heart; the count of questions ever asked makes each one new.
+    const int asked = engine::PlayerPrefs::GetInt(asked_pref, 0);
+    engine::PlayerPrefs::SetInt(asked_pref, asked + 1);
+    NextFrameCall::SavePrefs();
+    std::mt19937 draw(static_cast<uint32_t>(engine::Random::Range(0, 1 << 30)) ^
+                      (static_cast<uint32_t>(asked) * 2654435761u));
     std::vector<int> previous = answer_;
     do {
         answer_.clear();
         while (static_cast<int>(answer_.size()) < digits) {
-            int d = engine::Random::Range(0, 10);
+            int d = static_cast<int>(draw() % 10);
             if (std::find(answer_.begin(), answer_.end(), d) == answer_.end()) answer_.push_back(d);
         }
     } while (answer_ == previous);

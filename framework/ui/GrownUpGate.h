@@ -28,6 +28,8 @@ public:
     static constexpr const char* prefab_path = "GrownUpGate";
     static constexpr int digits = 3;
     static constexpr int max_wrong = 3;
+    // How many questions were ever asked (kept across runs).
+    static constexpr const char* asked_pref = "GrownUpGateAsked";
 
     // Opens the gate (an open one closes first, without passing). `onPassed` runs once after
     // the right answer, `onClosed` when the gate closes without it. Null (and `onClosed` at

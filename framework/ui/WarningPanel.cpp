@@ -397,7 +397,8 @@ void WarningPanel::HideMessage() {
     for (engine::ui::Selectable* s : std::initializer_list<engine::ui::Selectable*>{
              accept_button.get(), cancel_button.get(), toggle.get()})
         if (s) s->interactable = false;
-    for (engine::ui::Graphic* g : GetComponentsInChildren<engine::ui::Graphic>(true)) g->raycastTarget = false;
+    for (engine::ui::Graphic* g : GetComponentsInChildren<engine::ui::Graphic>(true))
+        g->raycastTarget = false;
     if (animator) animator->SetTrigger("Hide");
     engine::Ref<WarningPanel> self = this;
     DelayedCallHandler::Invoke(

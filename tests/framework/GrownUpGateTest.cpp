@@ -131,3 +131,18 @@ TEST(GrownUpGate, AnAddressOpensOnlyAfterTheRightAnswer) {
     Type(g, g->answer());
     EXPECT_EQ(w->app.openedUrls, (std::vector<std::string>{"https://example.org/"}));
 }
+
+TEST(GrownUpGate, EveryStartAsksAnotherFirstQuestion) {
+    testing_support::TempDir data;
+    std::vector<std::vector<int>> first;
+    for (int run = 0; run < 3; ++run) {
+        auto o = ui_test::UiWorld();
+        o.dataDir = data.path();
+        TestWorld w(o);  // the same seed every time
+        ASSERT_TRUE(w->Boot("MainMenu"));
+        first.push_back(GrownUpGate::Ask([] {})->answer());
+        w.Frames(2);
+    }
+    EXPECT_NE(first[0], first[1]);
+    EXPECT_NE(first[1], first[2]);
+}
