@@ -149,18 +149,25 @@ def pepa():
     rig.part("LegLeft", (270, 492, 53, 113), (20, 16), "Body", bone="legL", slot="legL", attachment="leg")
     rig.part("LegRight", (296, 492, 53, 113), (20, 16), "Body", bone="legR", slot="legR", attachment="leg")
     rig.part("Body", (238, 393, 134, 140), (66, 77), None, attachment="body")
+    rig.part("BodySitting", (230, 393, 122, 138), (74, 77), None, bone="body", slot="body", attachment="sit")
     rig.part("Head", (214, 284, 160, 138), (90, 128), "Body", attachment="head")
     rig.part("EyesClosed", (280, 344, 73, 38), None, "Head", slot="eyes", attachment="closed")
     rig.part("MouthClosed", (309, 382, 26, 14), (13, 8), "Head", bone="head", slot="mouth", attachment="closed")
     rig.part("MouthOpen", (309, 378, 27, 19), (13, 12), "Head", bone="head", slot="mouth", attachment="open")
     rig.part("ArmRight", (304, 414, 54, 106), (20, 18), "Body", bone="armR", slot="armR", attachment="arm")
-    sit = [move("body", (0, 0, -0.45)), rot("legL", (0, 80)), rot("legR", (0, 80))]
+    # Sitting on the ground (tools/art/pepa.py draws the same pose): the body goes down until the
+    # hips are just above the ground and wears the spread skirt, the legs lie stretched forward
+    # under it (the far one a little forward and higher, so both feet show), the hands rest at
+    # her sides.
+    sit = [move("body", (0, 0, -0.78)), att("body", (0, "sit")), rot("legR", (0, 90)), rot("legL", (0, 86)),
+           move("legL", (0, 0.12, 0.14)), rot("armR", (0, -8)), rot("armL", (0, -14))]
     anims = [
         anim("Idle", 2.4, rot("head", (0, 0), (1.2, 3), (2.4, 0)),
              rot("armL", (0, 0), (1.2, -4), (2.4, 0)), rot("armR", (0, 0), (1.2, 4), (2.4, 0))),
         anim("Talk", 0.6, mouth_flaps(0.6), rot("head", (0, 0), (0.3, -3), (0.6, 0)),
              move("body", (0, 0, 0), (0.3, 0, 0.02), (0.6, 0, 0))),
-        anim("Wave", 1.6, rot("armR", (0, 0), (0.3, 150), (0.55, 125), (0.8, 150), (1.05, 125), (1.3, 150), (1.6, 0)),
+        # The arm is short: raised past about 135 degrees the hand would cover her face.
+        anim("Wave", 1.6, rot("armR", (0, 0), (0.3, 135), (0.55, 110), (0.8, 135), (1.05, 110), (1.3, 135), (1.6, 0)),
              rot("head", (0, 0), (0.4, 5), (1.2, 5), (1.6, 0))),
         anim("Walk", 0.8, rot("legL", (0, 20), (0.4, -20), (0.8, 20)), rot("legR", (0, -20), (0.4, 20), (0.8, -20)),
              rot("armL", (0, -18), (0.4, 18), (0.8, -18)), rot("armR", (0, 18), (0.4, -18), (0.8, 18)),
@@ -168,12 +175,12 @@ def pepa():
         anim("Sit", 2.4, *sit, rot("head", (0, 0), (1.2, 3), (2.4, 0))),
         anim("SitTalk", 0.6, *sit, mouth_flaps(0.6), rot("head", (0, 0), (0.3, -3), (0.6, 0))),
         # A swish of the near arm over the head, eyes shut at the height of it.
-        anim("Magic", 1.6, rot("armR", (0, 0), (0.35, 165), (0.7, 95), (1.05, 165), (1.6, 0)),
+        anim("Magic", 1.6, rot("armR", (0, 0), (0.35, 135), (0.7, 95), (1.05, 135), (1.6, 0)),
              rot("armL", (0, 0), (0.35, -30), (1.3, -30), (1.6, 0)),
              move("body", (0, 0, 0), (0.35, 0, 0.08), (0.7, 0, 0), (1.05, 0, 0.08), (1.6, 0, 0)),
              rot("head", (0, 0), (0.35, 6), (1.3, 6), (1.6, 0)), att("eyes", (0, ""), (0.9, "closed"), (1.15, ""))),
         anim("Joy", 1.2, move("body", (0, 0, 0), (0.25, 0, 0.3), (0.5, 0, 0), (0.75, 0, 0.22), (1.0, 0, 0), (1.2, 0, 0)),
-             rot("armR", (0, 0), (0.25, 140), (0.5, 120), (0.75, 140), (1.2, 0)),
+             rot("armR", (0, 0), (0.25, 135), (0.5, 115), (0.75, 135), (1.2, 0)),
              rot("armL", (0, 0), (0.25, -140), (0.5, -120), (0.75, -140), (1.2, 0)),
              rot("legL", (0, 0), (0.25, 15), (0.5, 0), (0.75, 15), (1.0, 0)),
              rot("legR", (0, 0), (0.25, -15), (0.5, 0), (0.75, -15), (1.0, 0)), att("mouth", (0, "open"), (1.1, "closed"))),
@@ -195,13 +202,18 @@ def dragon():
     rig.part("Tail", (117, 437, 149, 139), (129, 103), "Body")
     rig.part("Body", (209, 414, 175, 195), (91, 184), None)
     rig.part("Tablet", (249, 460, 146, 108), (73, 54), "Body")
-    rig.part("FrontLegFar", (254, 448, 43, 85), (18, 18), "Body", bone="legFar", slot="legFar")
+    rig.part("FrontLegFar", (227, 437, 68, 96), (25, 25), "Body", bone="legFar", slot="legFar")
     rig.part("Head", (213, 271, 203, 164), (93, 161), "Body")
     rig.part("EyesClosed", (303, 332, 68, 44), None, "Head", slot="eyes", attachment="closed")
     rig.part("MouthClosed", (360, 401, 40, 15), (20, 9), "Head", bone="head", slot="mouth", attachment="closed")
     rig.part("MouthOpen", (361, 396, 39, 24), (19, 14), "Head", bone="head", slot="mouth", attachment="open")
-    rig.part("FrontLegNear", (326, 444, 65, 85), (18, 18), "Body", bone="legNear", slot="legNear")
+    rig.part("FrontLegNear", (325, 433, 66, 96), (25, 25), "Body", bone="legNear", slot="legNear")
     sit = [move("body", (0, 0, -0.06)), scale("body", (0, 1.03, 0.95)), rot("tail", (0, 8))]
+
+    def lift(*keys):
+        # Both paws turn up together, following the tablet they hold.
+        return [rot("legNear", *keys), rot("legFar", *keys)]
+
     breathe = [rot("wing", (0, 0), (1.2, -6), (2.4, 0)), rot("tail", (0, 0), (1.2, 5), (2.4, 0))]
     anims = [
         anim("Idle", 2.4, rot("head", (0, 0), (1.2, 2), (2.4, 0)), *breathe),
@@ -212,16 +224,18 @@ def dragon():
              rot("head", (0, 0), (0.2, 2), (0.4, 0), (0.6, 2), (0.8, 0))),
         anim("Sit", 2.4, *sit, rot("head", (0, 0), (1.2, 2), (2.4, 0)), rot("wing", (0, 0), (1.2, -6), (2.4, 0))),
         anim("SitTalk", 0.6, *sit, mouth_flaps(0.6), rot("head", (0, 0), (0.3, 3), (0.6, 0))),
-        anim("Magic", 1.2, move("tablet", (0, 0, 0), (0.4, 0, 0.3), (0.8, 0, 0.3), (1.2, 0, 0)),
+        anim("Magic", 1.2, move("tablet", (0, 0, 0), (0.4, 0, 0.12), (0.8, 0, 0.12), (1.2, 0, 0)),
+             *lift((0, 0), (0.4, 12), (0.8, 12), (1.2, 0)),
              rot("wing", (0, 0), (0.2, -22), (0.4, 0), (0.6, -22), (0.8, 0), (1.2, 0)),
              rot("head", (0, 0), (0.4, 6), (0.9, 6), (1.2, 0))),
         # The tablet: taken up, looked into, swiped at the end of a scene.
-        anim("ipadGet_dino", 1.0, move("tablet", (0, 0, -0.25), (0.5, 0, 0.2), (1.0, 0, 0.25)),
-             rot("legNear", (0, 0), (0.5, -25), (1.0, -20)), rot("head", (0, 0), (1.0, -6))),
-        anim("ipadLook_dino", 2.0, move("tablet", (0, 0, 0.25)), rot("legNear", (0, -20)),
+        anim("ipadGet_dino", 1.0, move("tablet", (0, 0, -0.12), (0.5, 0, 0.08), (1.0, 0, 0.1)),
+             *lift((0, 0), (0.5, 8), (1.0, 10)), rot("head", (0, 0), (1.0, -6))),
+        anim("ipadLook_dino", 2.0, move("tablet", (0, 0, 0.1)), *lift((0, 10)),
              rot("head", (0, -6), (0.6, -12), (1.2, -4), (1.6, -12), (2.0, -6))),
-        anim("IPadSwipeEndScene", 2.0, move("tablet", (0, 0, 0), (0.4, 0, 0.28), (1.6, 0, 0.28), (2.0, 0, 0)),
-             rot("legNear", (0, 0), (0.5, -30), (0.8, 10), (1.1, -30), (1.4, 10), (2.0, 0)),
+        anim("IPadSwipeEndScene", 2.0, move("tablet", (0, 0, 0), (0.4, 0, 0.12), (1.6, 0, 0.12), (2.0, 0, 0)),
+             rot("legFar", (0, 0), (0.4, 12), (1.6, 12), (2.0, 0)),
+             rot("legNear", (0, 0), (0.5, -18), (0.8, 12), (1.1, -18), (1.4, 12), (2.0, 0)),
              rot("head", (0, 0), (0.4, -8), (1.6, -8), (2.0, 0))),
         anim("Cry", 3.0, rot("head", (0, 0), (0.4, -14), (2.6, -14), (3.0, 0)),
              move("body", (0, 0, 0), (0.3, 0, -0.04), (0.6, 0, 0), (0.9, 0, -0.04), (1.2, 0, 0), (1.5, 0, -0.04), (1.8, 0, 0),
@@ -231,9 +245,9 @@ def dragon():
              move("body", (0, 0, 0), (0.2, 0, 0.08), (0.4, 0, 0), (0.6, 0, 0.08), (0.8, 0, 0)),
              rot("legNear", (0, -30), (0.2, 10), (0.4, -30), (0.6, 10), (0.8, -30)),
              rot("tail", (0, 10), (0.4, -10), (0.8, 10)), att("mouth", (0, "open"))),
-        # A paw raised high and waved: hello!
-        anim("Wave", 1.6, rot("legNear", (0, 0), (0.3, 140), (0.55, 115), (0.8, 140), (1.05, 115), (1.3, 140), (1.6, 0)),
-             rot("head", (0, 0), (0.4, 4), (1.2, 4), (1.6, 0))),
+        # A paw held out and waved, hello! (Higher, it would cover his snout.)
+        anim("Wave", 1.6, rot("legNear", (0, 0), (0.3, 82), (0.55, 55), (0.8, 82), (1.05, 55), (1.3, 82), (1.6, 0)),
+             rot("head", (0, 0), (0.4, 6), (1.2, 6), (1.6, 0))),
     ]
     anims += life(3.6, 0.014, 0.02)
     return rig.skeleton({"eyes": "", "mouth": "closed"}, anims)
