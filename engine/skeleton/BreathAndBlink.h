@@ -7,12 +7,12 @@
 //
 // Each character draws its own blink intervals and breathing pace from a generator of its own
 // (seeded from one draw of the world's Random at creation unless `seed` is set), so two
-// characters of one rig never blink or breathe in step. A layer gives way to the tracks below it: while one of
-// them plays an animation that keys what the layer keys (a state that closes the eyes, a
-// crying face), the layer's track is cleared and nothing starts on it, so the state has the
-// face to itself. A finished blink clears its track too, so it never holds the eyes open over
-// a later state. Stepped in FramePhase::Animation after the animator link and before the
-// skeletons advance, on the skeleton's own clock (paused game time pauses it).
+// characters of one rig never blink or breathe in step. A layer gives way to the tracks below
+// it: while one of them plays an animation that keys what the layer keys (a state that closes
+// the eyes, a crying face), the layer's track is cleared and nothing starts on it, so the state
+// has the face to itself. A finished blink clears its track too, so it never holds the eyes
+// open over a later state. Stepped in FramePhase::Animation after the animator link and before
+// the skeletons advance, on the skeleton's own clock (paused game time pauses it).
 #include <random>
 #include <string>
 
