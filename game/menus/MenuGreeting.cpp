@@ -46,12 +46,12 @@ std::string MenuGreeting::ChooseLine() {
 }
 
 engine::Routine MenuGreeting::Greeting(std::string line) {
-    auto* skeleton = GetComponentInChildren<engine::SkeletonAnimation>();
+    engine::Ref<engine::SkeletonAnimation> skeleton = GetComponentInChildren<engine::SkeletonAnimation>();
     engine::TrackEntryPtr wave;
     if (skeleton && skeleton->skeletonDataAsset && skeleton->skeletonDataAsset->FindAnimation(waveAnimation))
         wave = skeleton->state.SetAnimation(waveTrack, waveAnimation, false);
     // The line answers the tap at once: whatever the voice queue was saying gives way.
-    auto* pc = GetComponent<PlayerController>();
+    engine::Ref<PlayerController> pc = GetComponent<PlayerController>();
     bool speaking = false;
     if (pc && !line.empty()) {
         SoundEffectsController::StopAll();
