@@ -161,7 +161,8 @@ Rect Screen::safeArea() {
     const SafeInsets& i = s.safeInsets;
     float w = static_cast<float>(std::max(0, s.width - i.left - i.right));
     float h = static_cast<float>(std::max(0, s.height - i.top - i.bottom));
-    return {static_cast<float>(std::min(i.left, s.width)), static_cast<float>(std::min(i.bottom, s.height)), w, h};
+    return {static_cast<float>(std::min(i.left, s.width)), static_cast<float>(std::min(i.bottom, s.height)),
+            w, h};
 }
 ScreenState& Screen::State() { return E().screen; }
 
