@@ -478,7 +478,7 @@ def build(out, tmp):
     dots = path_dots()
     out.note("\nMarker centres on the map (pixels, top-left origin, y down), in story order:\n")
     out.note(", ".join("%d: (%d, %d)" % (i + 1, x, y) for i, (x, y) in enumerate(MARKERS)))
-    out.note("\nPath dots on the way in to marker 1: %s\n" % ", ".join("(%d, %d)" % p for p in lead_in_dots()))
+    out.note("\nPath dots on the way in to marker 1: %s" % ", ".join("(%d, %d)" % p for p in lead_in_dots()))
     out.note("\nPath dots between consecutive markers (on the trail, clear of the badges):\n")
     for i, row in enumerate(dots):
         out.note("- %d→%d: %s" % (i + 1, i + 2, ", ".join("(%d, %d)" % p for p in row)))
