@@ -196,21 +196,16 @@ TEST(MainMenu, ATapOnTheMenusUiOverACharacterIsTheUis) {
         auto hit = engine::Physics2D::Raycast({world.x, world.y}, engine::Vector2::zero());
         return hit && hit.collider->gameObject() == pepa;
     };
-    // The settings button's corner lies over the heroine's feet.
+    menu->ButtonSettings->Press();
     engine::Vector3 c[4];
-    menu->ButtonSettings->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
-    engine::Vector2 spot{c[2].x - 3, (c[0].y + c[2].y) / 2};
+    // The settings panel, open, lies over her feet, its sound button too: a tap there is the
+    // button's.
+    menu->ButtonSound->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    engine::Vector2 spot{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
     ASSERT_TRUE(onHer(spot)) << "the spot must be on both";
     TapAt(w, spot);
-    EXPECT_TRUE(Helpers::Find("PanelSettings")->activeSelf());
     EXPECT_FALSE(pepa->GetComponent<MenuGreeting>()->isGreeting());
-
-    // The settings panel, open, lies over her too: a tap on it is the panel's.
-    Helpers::Find("PanelSettings")->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
-    spot = {OnScreen(pepa).x, (c[0].y + c[2].y) / 2};
-    ASSERT_TRUE(onHer(spot));
-    TapAt(w, spot);
-    EXPECT_FALSE(pepa->GetComponent<MenuGreeting>()->isGreeting());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("isMusic", 0), 1) << "the sound button was pressed";
     EXPECT_TRUE(Helpers::Find("PanelSettings")->activeSelf());
 }
 
