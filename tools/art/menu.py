@@ -1,5 +1,5 @@
-"""Main menu: background with the dragon and Pepa waving, title banner, round buttons, flags,
-rating stars and the panel; also the in-scene UI pieces."""
+"""Main menu: background (the heroine and the dragon stand in it as characters of the scene),
+title banner, round buttons, flags, rating stars and the panel; also the in-scene UI pieces."""
 import math
 
 from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of, shade, f, outlined, lettering,
@@ -166,7 +166,7 @@ BLEED_X, BLEED_Y = 110, 60
 BG_W, BG_H = 1280 + 2 * BLEED_X, 720 + 2 * BLEED_Y
 
 
-def menu_background(rigs):
+def menu_background():
     d = Defs("mb")
     x0, y0, x1, y1 = -BLEED_X, -BLEED_Y, 1280 + BLEED_X, 720 + BLEED_Y
     sky = d.linear([(0, "#9ad9ff"), (0.7, "#dff4ff"), (1, "#fff3df")])
@@ -186,27 +186,22 @@ def menu_background(rigs):
             a = math.radians(k * 72)
             els.append(circle(x + 6 * math.cos(a), y + 6 * math.sin(a), 4.5, fill=c))
         els.append(circle(x, y, 3.5, fill="#ffd23f" if c != "#ffd23f" else "#ff9f1c"))
-    # Pepa waving on the left, the dragon waving on the right: inside the 4:3 view, clear of
-    # the age buttons and of the settings button in the corner.
-    pepa, dragon = rigs["Pepa"], rigs["Dragon"]
-    d.items += pepa.defs.items + dragon.defs.items
-    els.append(ellipse(280, 640, 70, 12, fill="#2f6b3a", op=0.2))
-    els.append(group(pepa.whole_elems({"ArmRight": -128, "ArmLeft": 14}),
-                     "translate(280 640) scale(0.8) translate(-306 -600)"))
-    els.append(ellipse(1025, 642, 110, 14, fill="#2f6b3a", op=0.2))
-    els.append(group(dragon.whole_elems({"FrontLegNear": -78, "FrontLegFar": -30, "Wing": -10, "Tail": 8}, skip=("Tablet",)),
-                     "translate(1025 642) scale(-0.82 0.82) translate(-300 -600)"))
+    # Pepa (left, at (280, 640)) and the dragon (right, at (1025, 642)) stand on the grass as
+    # living characters of the scene, each with its own shadow (inside the 4:3 view, clear of the
+    # age buttons and of the settings button in the corner); the picture leaves them out.
     return els, d
 
 
 def build(out, tmp, rigs):
     out.section = "Menu"
-    els, d = menu_background(rigs)
+    els, d = menu_background()
     out.write("Menu/Background.svg", BG_W, BG_H, els, d,
-              "main menu: calm sky and hills; Pepa waves on the left, the dragon (facing left) on the right; "
+              "main menu: calm sky and hills, room on the grass for Pepa on the left and the dragon on the right; "
               "the middle is kept calm for the title and buttons; laid out on 1280x720 with %d px more at the "
               "sides and %d px more above and below for every screen shape" % (BLEED_X, BLEED_Y),
               vb=(-BLEED_X, -BLEED_Y))
+    out.write("Menu/CharacterShadow.svg", 240, 40, [ellipse(120, 20, 116, 18, fill="#2f6b3a", op=0.2)], None,
+              "a soft shadow on the grass under a character's feet (scale it to the character)")
     d = Defs("t")
     W, H, els = banner(d)
     out.write("Menu/TitleBanner.svg", W, H, els, d, "ribbon banner with the title 'Dragon Book' drawn as paths")

@@ -41,6 +41,17 @@ def ref(path, component=None):
     return r
 
 
+def menu_character(name, template, position, scale, facing_left, shadow, lines):
+    t = {"position": position, "scale": scale}
+    if facing_left:
+        t["rotation"] = [0, 180, 0]
+    return {"name": name, "template": template, "transform": t,
+            "components": [{"type": "MenuGreeting", "lines": lines}],
+            "children": [{"name": "Shadow", "transform": {"scale": [shadow, shadow, 1]},
+                          "components": [{"type": "SpriteRenderer", "sprite": "Art/Menu/CharacterShadow",
+                                          "sortingOrder": -50}]}]}
+
+
 def main():
     menu_buttons = [
         button("ButtonPlay2Age", "Art/Menu/ButtonPlay2", [0.5, 0.5], [-170, -30], [230, 230]),
@@ -107,6 +118,13 @@ def main():
          "set": {"": {"Camera": {"orthographicSize": 3.6, "backgroundColor": "#8fd3f5"}}}},
         {"name": "Background", "components": [
             {"type": "SpriteRenderer", "sprite": "Art/Menu/Background", "sortingOrder": -100}]},
+        # The heroine and the dragon stand on the grass of the background (at (280, 640) and
+        # (1025, 642) of its 1280x720 layout: inside the 4:3 view, clear of the buttons) and
+        # greet a tap.
+        menu_character("Pepa", "Characters/Pepa/Pepa", [-3.6, -2.8, 0], 0.8, False, 0.73,
+                       ["hp - 90 ", "hp - 91 ", "hp - 92 "]),
+        menu_character("Dragon", "Characters/Dragon/Dragon", [3.85, -2.82, 0], 0.82, True, 1.12,
+                       ["dr - 90 ", "dr - 91 ", "dr - 92 "]),
         {"name": "MenuController", "components": [
             {"type": "MainMenuController"},
             {"type": "ButtonsInMenu",
