@@ -1,6 +1,7 @@
 // The game executable: in a window, or headless with a fixed frame time and as fast as the
 // machine allows.
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "game/autoplay/Autoplay.h"
+#include "sdk/ads/AdsConfig.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
 int main(int argc, char** argv) {
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.adsConfig.empty() && !std::filesystem::is_regular_file(o.adsConfig)) {
+        std::fprintf(stderr, "dragonbook: --ads-config: no file %s\n", o.adsConfig.c_str());
+        return 2;
+    }
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
     // The phone build carries the native vibration plugin; other platforms have no such class.
     if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
     engine::Engine e(eo);
+    if (!o.adsConfig.empty()) sdk::AdsConfig::UseFile(o.adsConfig);
     std::optional<app::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {
