@@ -5,8 +5,14 @@
 #include <set>
 #include <string>
 
+#include "engine/core/Component.h"
 #include "framework/ads/BannerLifecycle.h"
 #include "framework/ads/InterstitialOffers.h"
+
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
 
 namespace game {
 
@@ -38,6 +44,18 @@ public:
     std::set<std::string> showInterAfterScenes;
     const std::set<std::string>* SceneSet() override { return &showInterAfterScenes; }
     std::string OfferName() const override { return "PremiumInterAdOffer"; }
+};
+
+// The "HomeADSBox" scene: the maker's other picture books, from the last-page ad's content.
+// Its store button opens the store page only behind the grown-ups' gate; home goes back to
+// the menu.
+class HomeAdsBox : public engine::Component {
+public:
+    engine::Ref<engine::ui::Text> title, line;
+    engine::Ref<engine::ui::Button> storeButton, homeButton;
+    void Start() override;
+    // The content shown: the SDK's last-page content once the ads manager runs, else the default.
+    static sdk::LastPageAdContent Content();
 };
 
 }  // namespace game

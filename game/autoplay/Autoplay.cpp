@@ -112,6 +112,9 @@ void Autoplay::Start() {
         return;
     }
     rng_.seed(static_cast<std::mt19937::result_type>(engine::Random::Range(0, INT_MAX)));
+    adRng_.seed(rng_() ^ 0x5bd1e995u);
+    adOnScreen_ = false;
+    adCloseAt_ = -1;
     sceneHandle_ = 0;
     sceneName_.clear();
     strategy_.reset();
@@ -146,8 +149,31 @@ void Autoplay::Frame() {
         strategy_ = it == Strategies().end() ? nullptr : it->second();
         Note(strategy_ ? "enters" : "enters; nothing to play here, watches");
     }
-    if (strategy_ && hand_.Idle() && Interactive()) strategy_->Update(*this);
+    if (!WatchAd() && strategy_ && hand_.Idle() && Interactive()) strategy_->Update(*this);
     hand_.Feed(now(), engine_->input);
+}
+
+bool Autoplay::WatchAd() {
+    engine::GameObject* closeBox = engine::GameObject::Find("AdCloseBox");
+    if (!closeBox) {
+        adOnScreen_ = false;
+        return false;
+    }
+    if (!adOnScreen_) {
+        adOnScreen_ = true;
+        hand_.Lift(engine_->input);
+        bool grownUp = std::uniform_real_distribution<float>(0, 1)(adRng_) < 0.3f;
+        adCloseAt_ = grownUp ? now() + std::uniform_real_distribution<double>(1.5, 4.0)(adRng_) : -1;
+        Note(grownUp ? "an ad: a grown-up will close it" : "an ad: waits for it to end");
+    }
+    if (adCloseAt_ >= 0 && now() >= adCloseAt_ && hand_.Idle()) {
+        adCloseAt_ = -1;
+        if (auto p = ScreenPointOf(closeBox)) {
+            TapAt(*p);
+            Note("a grown-up taps the ad's close box");
+        }
+    }
+    return true;
 }
 
 std::optional<Vector2> Autoplay::ScreenPointOf(const engine::GameObject* target) {
