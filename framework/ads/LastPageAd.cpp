@@ -347,10 +347,11 @@ std::shared_ptr<ApplicationInfo> ApplicationInfoLoader::ParseAndroidPage(
         return nullptr;
     }
     info->artworkUrl100 = StoreText::IsHttpsUrl(*icon) ? *icon : "";
-    if (size_t m = page.find("itemprop=\"name\">", at); m != std::string_view::npos) {
-        size_t gt = page.find('>', m);
+    const std::string_view nameMarker = "itemprop=\"name\">";
+    if (size_t m = page.find(nameMarker, at); m != std::string_view::npos) {
+        size_t gt = page.find('>', m + nameMarker.size());
         size_t lt = page.find('<', gt);
-        if (lt != std::string_view::npos) {
+        if (gt != std::string_view::npos && lt != std::string_view::npos) {
             info->trackName = Utils::UnencodeHtml(std::string(page.substr(gt + 1, lt - gt - 1)));
             at = lt;
         }

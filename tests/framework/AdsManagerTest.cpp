@@ -295,3 +295,36 @@ TEST(AdsManager, EnabledTypesReachTheSdk) {
     AdsInterop::SetMuteSounds(true);
     EXPECT_TRUE(sdk::MediationSettings::mutedAdSounds());
 }
+
+TEST(AdsConfig, ABadFieldIsNamedAndKeepsItsDefault) {
+    TestWorld w(AdsWorld());
+    auto c = sdk::AdsConfig::FromJson(
+        R"({"allowed_types": ["Banner", "Popup"], "interstitial_interval": -5,
+            "network": {"fill_rate": {"Interstitial": 0.25, "Video": 1}, "event_thread": "worker", "lose_close": 2},
+            "watchdog": {"longest_ad": 30}})",
+        "Test.json");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->allowedTypes, sdk::kAllAdTypeBits);
+    EXPECT_EQ(c->interstitialInterval, 60);
+    EXPECT_FLOAT_EQ(c->fillRate[1], 0.25f);
+    EXPECT_TRUE(c->eventsFromWorker);
+    EXPECT_EQ(c->loseClose, 0);
+    EXPECT_EQ(c->longestAd, 30);
+    EXPECT_TRUE(w.log.Contains("Test.json: allowed_types: expected a list of ad types"));
+    EXPECT_TRUE(w.log.Contains("Test.json: interstitial_interval: expected a number from 0 to 86400"));
+    EXPECT_TRUE(w.log.Contains("Test.json: network.fill_rate.Video: expected an ad type"));
+    EXPECT_TRUE(w.log.Contains("Test.json: network.lose_close: expected a number from 0 to 1"));
+    EXPECT_FALSE(sdk::AdsConfig::FromJson("[1, 2]", "List.json"));
+    EXPECT_FALSE(sdk::AdsConfig::FromJson("{\"allowed", "Cut.json"));
+    EXPECT_TRUE(w.log.Contains("Cut.json: not valid JSON"));
+}
+
+TEST(AdsConfig, WithoutAConfigurationThereAreNoAds) {
+    TestWorld w(AdsWorld());
+    sdk::AdsConfig::UseFile((testing_support::FixturesDir() / "ads" / "no-such.json").string());
+    ASSERT_TRUE(w->Boot("Scene2"));
+    w.Frames(6 * 60);
+    EXPECT_FALSE(AdsManager::current());
+    EXPECT_TRUE(w.log.Contains("no-such.json cannot be read; no ads"));
+    EXPECT_TRUE(sdk::MediationNetwork::Requests().empty());
+}

@@ -35,6 +35,7 @@ inline std::shared_ptr<sdk::AdsConfig> QuickConfig(const std::function<void(sdk:
     c->displayedDelay = 0.1f;
     c->shownTimeout = 1;
     c->longestAd = 6;
+    c->housePicture = "";
     if (tweak) tweak(*c);
     return c;
 }
