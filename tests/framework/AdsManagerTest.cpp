@@ -47,6 +47,7 @@ TEST(AdsManager, ChildDirectedAndNonPersonalisedFromTheFirstRequest) {
 TEST(AdsManager, NothingOfTheAdsOnAPlatformWithoutThem) {
     TestWorld w(AdsWorld(engine::RuntimePlatform::LinuxPlayer));
     sdk::AdsConfig::Override(QuickConfig());
+    engine::Graphics::SetDrawOnDemand(true);
     ASSERT_TRUE(w->Boot("Scene2"));
     SceneLoaderBase::SwitchToScene("Scene5", -1);
     w.Frames(8 * 60);  // past the manager's 5 seconds
@@ -63,6 +64,7 @@ TEST(AdsManager, NothingOfTheAdsOnAPlatformWithoutThem) {
 TEST(AdsManager, TheManagerComesFiveSecondsAfterStart) {
     TestWorld w(AdsWorld());
     sdk::AdsConfig::Override(QuickConfig());
+    engine::Graphics::SetDrawOnDemand(true);
     ASSERT_TRUE(w->Boot("Scene2"));
     w.Frames(60);
     EXPECT_FALSE(AdsManager::Show(AdType::Interstitial));
@@ -322,6 +324,7 @@ TEST(AdsConfig, ABadFieldIsNamedAndKeepsItsDefault) {
 TEST(AdsConfig, WithoutAConfigurationThereAreNoAds) {
     TestWorld w(AdsWorld());
     sdk::AdsConfig::UseFile((testing_support::FixturesDir() / "ads" / "no-such.json").string());
+    engine::Graphics::SetDrawOnDemand(true);
     ASSERT_TRUE(w->Boot("Scene2"));
     w.Frames(6 * 60);
     EXPECT_FALSE(AdsManager::current());

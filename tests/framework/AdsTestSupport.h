@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
+#include "engine/render/Render.h"
 #include "framework/ads/AdsManager.h"
 #include "sdk/ads/AdsConfig.h"
 #include "sdk/ads/Mediation.h"
@@ -45,6 +46,7 @@ inline std::shared_ptr<sdk::AdsConfig> QuickConfig(const std::function<void(sdk:
 inline void StartAds(testing_support::TestWorld& w, std::shared_ptr<sdk::AdsConfig> config,
                      const std::string& scene = "Map") {
     sdk::AdsConfig::Override(std::move(config));
+    engine::Graphics::SetDrawOnDemand(true);  // nothing here looks at pixels
     w->Boot(scene);
     framework::AdsManager::CreateManager();
 }

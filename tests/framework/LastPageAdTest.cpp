@@ -108,6 +108,7 @@ struct StoreWorld {
         });
         sdk::AdsConfig::Override(c);
         engine::WebRequest::TrustTestAuthority((FixturesDir() / "net" / "selfsigned-cert.pem").string());
+        engine::Graphics::SetDrawOnDemand(true);
         w->Boot("Map");
     }
     fs::path Cache(const char* name) { return fs::path(w->app.temporaryCachePath) / name; }
