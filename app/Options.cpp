@@ -1,12 +1,46 @@
 #include "app/Options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Text.h"
 
 namespace app {
+
+using engine::Excerpt;
+
+namespace {
+
+// A whole number written in plain digits only, within [lo, hi]: no sign, blanks or
+// wrap-around (4294967360 is not 64).
+bool WholeNumber(const std::string& v, long long lo, long long hi, long long& out) {
+    if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long n = std::stoll(v);
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
+
+// A finite decimal number within [lo, hi].
+bool Number(const std::string& v, double lo, double hi, double& out) {
+    if (v.empty() || std::isspace(static_cast<unsigned char>(v[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(v.c_str(), &end);
+    if (*end || errno == ERANGE || !std::isfinite(d) || d < lo || d > hi) return false;
+    out = d;
+    return true;
+}
+
+}  // namespace
 
 std::string Usage() {
     return "Usage: dragonbook [OPTIONS]\n"
@@ -36,6 +70,32 @@ std::string DefaultDataDir() {
     return ".dragonbook";
 }
 
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        error = "the data folder " + dir + " is a file, not a folder";
+        return false;
+    }
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        error = "cannot make the data folder " + dir + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
+    // Write permission alone does not tell a read-only disk or a full one: write a byte.
+    const fs::path probe = fs::path(dir) / (".write-test-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, "x", 1) == 1;
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    ::unlink(probe.c_str());
+    if (!ok) {
+        error = "cannot write in the data folder " + dir + " (" + why + ")";
+        return false;
+    }
+    return true;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -49,14 +109,18 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--offline") o.offline = true;
-        else if (a == "--autoplay") o.autoplay = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
         else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
-                error = "--age is 2 or 5, not \"" + v + "\"";
+                error = "--age is 2 or 5, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             o.age = v[0] - '0';
@@ -66,20 +130,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             int count = 1;
             if (size_t colon = v.rfind(':'); colon != std::string::npos) {
                 name = v.substr(0, colon);
-                std::string n = v.substr(colon + 1);
-                char* end = nullptr;
-                errno = 0;
-                long c = std::strtol(n.c_str(), &end, 10);
-                if (n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) || *end || errno == ERANGE ||
-                    c < 1 || c > INT_MAX) {
-                    error =
-                        "--until-scene needs NAME or NAME:N with N a whole number from 1, not \"" + v + "\"";
+                long long c = 0;
+                if (!WholeNumber(v.substr(colon + 1), 1, INT_MAX, c)) {
+                    error = "--until-scene needs NAME or NAME:N with N a whole number from 1, not \"" +
+                            Excerpt(v) + "\"";
                     return false;
                 }
                 count = static_cast<int>(c);
             }
             if (name.empty()) {
-                error = "--until-scene needs a scene name, not \"" + v + "\"";
+                error = "--until-scene needs a scene name, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             o.untilScene = name;
@@ -98,56 +158,53 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.screenshots)) return false;
         } else if (a == "--screenshot-every") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s <= 0) {
-                error = "--screenshot-every needs a positive number of seconds, not \"" + v + "\"";
+            if (!Number(v, kMinScreenshotEvery, kMaxSeconds, o.screenshotEvery)) {
+                error = "--screenshot-every needs a number of seconds from 0.01 to 10000000, not \"" +
+                        Excerpt(v) + "\"";
                 return false;
             }
-            o.screenshotEvery = s;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, not \"" + v + "\"";
+            double s = 0;
+            if (!Number(v, 0, kMaxSeconds, s)) {
+                error = "--seconds needs a number of seconds from 0 to 10000000, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             o.seconds = s;
         } else if (a == "--size") {
             if (!value(v)) return false;
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                h < 64 || w > 8192 || h > 8192) {
-                error = "--size needs WxH with 64..8192 pixels each, not \"" + v + "\"";
+            const size_t x = v.find_first_of("xX");
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !WholeNumber(v.substr(0, x), kMinSide, kMaxSide, w) ||
+                !WholeNumber(v.substr(x + 1), kMinSide, kMaxSide, h)) {
+                error = "--size needs WxH with 64..8192 pixels each, not \"" + Excerpt(v) + "\"";
                 return false;
             }
-            o.width = w;
-            o.height = h;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            errno = 0;
-            unsigned long s = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE ||
-                s > UINT_MAX) {
-                error = "--seed needs a whole number 0.." + std::to_string(UINT_MAX) + ", not \"" + v + "\"";
+            long long s = 0;
+            if (!WholeNumber(v, 0, UINT_MAX, s)) {
+                error = "--seed needs a whole number 0.." + std::to_string(UINT_MAX) + ", not \"" +
+                        Excerpt(v) + "\"";
                 return false;
             }
             o.seed = static_cast<unsigned>(s);
         } else if (a == "--platform") {
             if (!value(v)) return false;
-            if (v == "android") o.platform = engine::RuntimePlatform::Android;
-            else if (v == "linux") o.platform = engine::RuntimePlatform::LinuxPlayer;
+            if (v == "android")
+                o.platform = engine::RuntimePlatform::Android;
+            else if (v == "linux")
+                o.platform = engine::RuntimePlatform::LinuxPlayer;
             else {
-                error = "--platform is android or linux, not \"" + v + "\"";
+                error = "--platform is android or linux, not \"" + Excerpt(v) + "\"";
                 return false;
             }
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option \"" + Excerpt(a) + "\"";
             return false;
         }
     }

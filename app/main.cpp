@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
+    if (!app::PrepareDataDir(eo.dataDir.string(), error)) {
+        std::fprintf(stderr, "dragonbook: %s\n", error.c_str());
+        return 2;
+    }
     if (!o.contentDir.empty()) eo.contentDir = o.contentDir;
     eo.platform = o.platform;
     eo.width = o.width;

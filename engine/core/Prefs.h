@@ -16,6 +16,11 @@ public:
 
     // Reads `dir`/prefs.json (a missing file is an empty store).
     void Open(const std::filesystem::path& dir);
+    // The values of a preferences file's text: all of a whole file; of a damaged one, every
+    // complete entry before the damage, with `problem` saying what is wrong. `where` names
+    // the file in warnings.
+    static std::map<std::string, Value> Parse(const std::string& text, const std::string& where,
+                                              std::string& problem);
     bool Save();
     const std::filesystem::path& FilePath() const { return file_; }
 
