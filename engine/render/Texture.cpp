@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Image.h"
@@ -385,8 +386,10 @@ SpriteSettings ReadSidecar(const std::filesystem::path& image) {
     try {
         auto j = nlohmann::json::parse(in);
         auto num = [](const nlohmann::json& v, const char* what) {
-            if (!v.is_number()) throw std::runtime_error(std::string(what) + " must be a number");
-            return v.get<float>();
+            float f = 0;
+            if (!AsFloat(v, f))
+                throw std::runtime_error(std::string(what) + " must be a number within range");
+            return f;
         };
         if (j.contains("pivot")) {
             auto& p = j.at("pivot");
@@ -453,13 +456,17 @@ std::shared_ptr<Resource> LoadMaterial(const std::filesystem::path& file, const 
                 auto& c = *it;
                 if (!c.is_array() || (c.size() != 3 && c.size() != 4))
                     throw std::runtime_error("color must be [r, g, b] or [r, g, b, a]");
-                m->color = Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                                 c.size() == 4 ? c[3].get<float>() : 1.0f);
+                float v[4] = {0, 0, 0, 1};
+                for (size_t i = 0; i < c.size(); ++i)
+                    if (!AsFloat(c[i], v[i])) throw std::runtime_error("color must be numbers");
+                m->color = Color(v[0], v[1], v[2], v[3]);
             } else if (k == "floats") {
                 if (!it->is_object()) throw std::runtime_error("floats must be an object of numbers");
                 for (auto f = it->begin(); f != it->end(); ++f) {
-                    if (!f->is_number()) throw std::runtime_error("floats." + f.key() + " must be a number");
-                    m->SetFloat(f.key(), f->get<float>());
+                    float v = 0;
+                    if (!AsFloat(*f, v))
+                        throw std::runtime_error("floats." + f.key() + " must be a number within range");
+                    m->SetFloat(f.key(), v);
                 }
             } else {
                 throw std::runtime_error("unknown key \"" + k + "\"");
