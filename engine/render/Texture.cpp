@@ -206,7 +206,7 @@ bool SvgDeclaredSize(std::string_view text, double& width, double& height) {
             while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
                 ++i;
             if (i >= text.size() || text[i] != '=') {
-                if (i == nameStart) ++i;
+                if (i == nameStart && i < text.size() && text[i] != '>') ++i;
                 continue;
             }
             ++i;
