@@ -8,6 +8,8 @@
 #include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -556,19 +558,29 @@ public:
     // Parses a file into dormant trees; on any error nothing is left behind.
     static bool BuildFile(const std::filesystem::path& file, const char* listKey, bool asset,
                           std::vector<GameObject*>& roots, std::string& error) {
+        const std::string name = file.filename().string();
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = name + ": cannot open " + file.string();
+            return false;
+        }
+        // Reading the whole file first is much faster than parsing from the stream.
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return BuildText(text, name, listKey, asset, roots, error);
+    }
+
+    // Parses a file's text into dormant trees; on any error nothing is left behind.
+    static bool BuildText(const std::string& text, const std::string& name, const char* listKey, bool asset,
+                          std::vector<GameObject*>& roots, std::string& error) {
         LoadContext ctx;
-        ctx.file = file.filename().string();
+        ctx.file = name;
         std::vector<GameObject*> built;
         try {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) throw SceneFileError(ctx.file + ": cannot open " + file.string());
-            // Reading the whole file first is much faster than parsing from the stream.
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             Json j;
             try {
                 j = Json::parse(text);
             } catch (const Json::parse_error& e) {
-                throw SceneFileError(ctx.file + ": not valid JSON: " + e.what());
+                throw SceneFileError(ctx.file + ": not valid JSON: " + Excerpt(e.what(), 300));
             }
             if (!j.is_object()) ctx.Fail("the file must hold a JSON object");
             if (!j.contains("format") || !j["format"].is_number_integer())
@@ -605,6 +617,19 @@ public:
 
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error) {
     return SceneLoaderImpl::BuildFile(file, "objects", false, roots, error);
+}
+
+bool BuildSceneText(const std::string& text, const std::string& name, std::vector<GameObject*>& roots,
+                    std::string& error) {
+    return SceneLoaderImpl::BuildText(text, name, "objects", false, roots, error);
+}
+
+bool BuildTemplateText(const std::string& text, const std::string& name, GameObject*& root,
+                       std::string& error) {
+    std::vector<GameObject*> roots;
+    if (!SceneLoaderImpl::BuildText(text, name, "root", true, roots, error)) return false;
+    root = roots.empty() ? nullptr : roots[0];
+    return root != nullptr;
 }
 
 bool BuildTemplateFile(const std::filesystem::path& file, GameObject*& root, std::string& error) {

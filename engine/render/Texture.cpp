@@ -162,6 +162,11 @@ bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::str
         }
         int w = 0, h = 0;
         if (!SvgDrawSize(file, bytes, svgScale, w, h, error)) return false;
+        // The rasteriser draws whatever a cut file still holds, without a word.
+        const size_t last = bytes.find_last_not_of(" \t\r\n");
+        if (bytes.rfind("</svg") == std::string::npos &&
+            (last == std::string::npos || last < 1 || bytes.compare(last - 1, 2, "/>") != 0))
+            Debug::LogWarning(file + ": cut short (no closing </svg>); drawing what is there");
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         // At another scale the picture is drawn once, at the size it ends up with.
         surface = svgScale > 0 && std::fabs(svgScale - 1.0f) > 1e-4f ? IMG_LoadSizedSVG_RW(rw, w, h)

@@ -162,6 +162,8 @@ void ZunoSettings::Init() {
     if (auto asset = engine::Resources::Store().Load(typeid(engine::TextAsset), "ProjectSettings", false)) {
         auto* text = dynamic_cast<engine::TextAsset*>(asset.get());
         *data = FromJson(text->text, "ProjectSettings.json");
+    } else {
+        engine::Debug::LogWarning("ProjectSettings.json is not in the resource folder; using the defaults");
     }
     *container_ = data;
     AwakeStatic::SetEnabled(data->static_awake_initialization);

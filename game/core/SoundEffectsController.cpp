@@ -65,12 +65,37 @@ void SoundEffectsController::SwitchLanguage(const std::string& _language) {
     LoadFromResources(folder);
 }
 
+void SoundEffectsController::ReportLostNames(const std::string& path,
+                                             const std::vector<AudioClipPtr>& clips) {
+    auto& store = engine::Resources::Store();
+    std::string folder = path;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    std::set<std::string> have;
+    for (auto& clip : clips)
+        have.insert(clip->name);
+    std::string lost;
+    int count = 0;
+    for (auto& [stem, name] : store.FolderNames(store.Root() / folder))
+        if (!have.count(name) && ++count <= 3)
+            lost +=
+                (lost.empty() ? "\"" : ", \"") + engine::Excerpt(name) + "\" (" + engine::Excerpt(stem) + ")";
+    if (count && reported_->insert(folder + "/names.json").second)
+        engine::Debug::LogWarning("Sounds: " + folder + "/names.json names " + std::to_string(count) +
+                                  " clip(s) that are missing or damaged: " + lost +
+                                  (count > 3 ? "\u2026" : ""));
+}
+
 void SoundEffectsController::LoadFromResources(const std::string& lg) {
     auto& registry = *list_sound_effects;
     *voiceFolder_ = std::string(multiLanguagePath) + lg;
-    for (const std::string& folder : {*voiceFolder_, std::string(nonLanguagePath)})
-        for (auto& clip : engine::Resources::LoadAll<engine::AudioClip>(folder))
+    for (const std::string& folder : {*voiceFolder_, std::string(nonLanguagePath)}) {
+        auto clips = engine::Resources::LoadAll<engine::AudioClip>(folder);
+        // A clip the list names but that did not load would be silent when its line comes.
+        ReportLostNames(folder, clips);
+        for (auto& clip : clips)
             if (clip->name.find("music") == std::string::npos) registry.push_back(clip);
+    }
 }
 
 AudioClipPtr SoundEffectsController::Reported(AudioClipPtr clip, const std::string& _name) {
@@ -362,7 +387,9 @@ void SFX::OnDisable() {
 
 void SoundMusicController::Awake() {
     if (!list_font_music->empty()) return;
-    for (auto& clip : engine::Resources::LoadAll<engine::AudioClip>(musicPath))
+    auto clips = engine::Resources::LoadAll<engine::AudioClip>(musicPath);
+    SoundEffectsController::ReportLostNames(musicPath, clips);
+    for (auto& clip : clips)
         if (clip->name.find("music") != std::string::npos) list_font_music->push_back(clip);
 }
 

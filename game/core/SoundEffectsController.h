@@ -67,6 +67,8 @@ public:
     // A clip asked for by name to play and not found is said once per name: otherwise the
     // child would simply hear nothing. Returns `clip`.
     static AudioClipPtr Reported(AudioClipPtr clip, const std::string& _name);
+    // Names in the folder's names.json whose clip did not load, said once per folder.
+    static void ReportLostNames(const std::string& folder, const std::vector<AudioClipPtr>& clips);
 
 private:
     static void PlayOneShotAtOrigin(AudioClipPtr clip);
