@@ -308,7 +308,7 @@ def run_case(args, case):
         cmd += ["--scene", kind.run, "--seconds", "5"]
         reach = f"scene {kind.run} is active"
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", SDL_VIDEODRIVER="dummy",
-               ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=0")
+               ASAN_OPTIONS="detect_leaks=1")
     try:
         p = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=args.timeout)
     except subprocess.TimeoutExpired:

@@ -1,8 +1,9 @@
 #pragma once
 // The preference store: int, float and string values under string keys, kept in memory and
-// saved to `prefs.json` in the data folder. Saving writes a temporary file and renames it,
-// so a crash in the middle never damages the previous file; a damaged file is moved aside
-// with a clear error and the game starts with defaults.
+// saved to `prefs.json` in the data folder. Saving writes and syncs a temporary file, renames
+// it and syncs the folder, so a crash or a power cut never damages the previous file; a damaged
+// file is moved aside with a clear error and the game keeps every complete entry before the
+// damage.
 #include <filesystem>
 #include <map>
 #include <string>
