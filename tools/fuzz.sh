@@ -16,7 +16,7 @@ cmake --build --preset fuzz >/dev/null
 
 runs=${RUNS:-1000000}
 jobs=${JOBS:-3}
-all=(scene_file prefs text_table input_script settings animation_files)
+all=(scene_file prefs text_table input_script settings animation_files svg_size)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 

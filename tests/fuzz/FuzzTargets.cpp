@@ -11,6 +11,7 @@
 #include "engine/core/SceneFile.h"
 #include "engine/core/Text.h"
 #include "engine/platform/InputScript.h"
+#include "engine/render/Image.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "framework/core/Settings.h"
 #include "framework/localization/LocalizationText.h"
@@ -117,10 +118,17 @@ int AnimationFiles(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int SvgSize(const uint8_t* data, size_t size) {
+    double w = 0, h = 0;
+    if (engine::SvgDeclaredSize(Text(data, size), w, h) && !(w > 0 && h > 0)) __builtin_trap();
+    return 0;
+}
+
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
         {"scene_file", SceneFile},     {"prefs", Prefs},       {"text_table", TextTable},
         {"input_script", InputScript}, {"settings", Settings}, {"animation_files", AnimationFiles},
+        {"svg_size", SvgSize},
     };
     return targets;
 }

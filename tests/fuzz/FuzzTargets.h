@@ -29,6 +29,9 @@ int Settings(const uint8_t* data, size_t size);
 // Skeletons, animator controllers and animation clips (each input read as all three).
 int AnimationFiles(const uint8_t* data, size_t size);
 
+// The size an SVG picture declares in its header.
+int SvgSize(const uint8_t* data, size_t size);
+
 const std::vector<Target>& Targets();
 
 }  // namespace fuzz
