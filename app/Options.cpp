@@ -49,7 +49,9 @@ std::string Usage() {
            "  --content-dir DIR     the game's content (default: the build's content folder)\n"
            "  --scene NAME          start in that scene instead of the first one\n"
            "  --seconds S           quit after S seconds of game time\n"
-           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --size WxH            screen size in pixels, landscape (default 1280x720)\n"
+           "  --safe-area L,T,R,B   pixels a notch or rounded corners take at the left, top, right\n"
+           "                        and bottom of the screen (default 0,0,0,0)\n"
            "  --input FILE          timed input script (one event a line)\n"
            "  --seed N              seed of the random numbers\n"
            "  --platform P          android or linux (android runs the phone-only paths)\n"
@@ -97,6 +99,7 @@ bool PrepareDataDir(const std::string& dir, std::string& error) {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -182,8 +185,31 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--size needs WxH with 64..8192 pixels each, not \"" + Excerpt(v) + "\"";
                 return false;
             }
+            // Phones hold the game in landscape; a portrait window would only show a thin band.
+            if (h > w) {
+                error = "--size: the game is played in landscape (width at least the height), not \"" +
+                        Excerpt(v) + "\"";
+                return false;
+            }
             o.width = static_cast<int>(w);
             o.height = static_cast<int>(h);
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            long long n[4] = {};
+            size_t at = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                size_t end = k < 3 ? v.find(',', at) : v.size();
+                ok = end != std::string::npos && WholeNumber(v.substr(at, end - at), 0, kMaxSide, n[k]);
+                at = end == std::string::npos ? v.size() : end + 1;
+            }
+            if (!ok) {
+                error = "--safe-area needs L,T,R,B: four whole numbers of pixels, not \"" + Excerpt(v) + "\"";
+                return false;
+            }
+            o.safeArea = {static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]),
+                          static_cast<int>(n[3])};
+            safeAreaText = v;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             long long s = 0;
@@ -207,6 +233,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = "unknown option \"" + Excerpt(a) + "\"";
             return false;
         }
+    }
+    // Checked once the size is known (--size may come later). A notch or rounded corners take
+    // a strip at an edge; an "area" of a sliver is a typo, and no layout could fit in it.
+    const engine::SafeInsets& s = o.safeArea;
+    if (2 * (s.left + s.right) > o.width || 2 * (s.top + s.bottom) > o.height) {
+        error = "--safe-area " + safeAreaText + " leaves less than half of the " + std::to_string(o.width) +
+                "x" + std::to_string(o.height) + " screen usable";
+        return false;
     }
     return true;
 }

@@ -1,6 +1,10 @@
 // Checks of the names the game's code looks up: in each scene, the objects it finds by name,
 // the components and animator states it relies on; the templates it loads by path; the
-// parameters every character's animator must have; the states of the finger's skeleton.
+// parameters every character's animator must have; the states of the finger's skeleton; the
+// menu characters' greetings; the service panels' parts and texts.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -10,8 +14,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Render.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Ui.h"
 #include "framework/tutorials/Finger.h"
+#include "framework/ui/GrownUpGate.h"
+#include "framework/ui/PauseManager.h"
+#include "framework/ui/WarningPanel.h"
+#include "game/menus/MenuGreeting.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -24,7 +34,7 @@ namespace {
 // What a scene must hold: objects by name, the components on them and animator states.
 struct Needs {
     std::vector<std::string> objects;
-    std::vector<std::pair<std::string, std::string>> components;  // object, type name
+    std::vector<std::pair<std::string, std::string>> components;           // object, type name
     std::vector<std::pair<std::string, std::vector<std::string>>> states;  // object with an animator
     std::vector<std::string> componentsAnywhere;  // type names that must be in the scene
 };
@@ -32,12 +42,16 @@ struct Needs {
 std::map<std::string, Needs> SceneNeeds() {
     std::map<std::string, Needs> n;
     n["MainMenu"] = {{"ButtonPlay2Age", "ButtonPlay5Age", "PanelMenu", "PanelSettings", "Button_Settings",
-                      "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table", "star1",
-                      "star2", "star3", "star4", "star5", "true", "false"},
-                     {{"ButtonPlay2Age", "Button"}, {"ButtonPlay5Age", "Button"}, {"RateMePanel", "RateMePanel"},
-                      {"SoundOn", "Image"}, {"SoundOff", "Image"}},
+                      "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table",
+                      "star1", "star2", "star3", "star4", "star5", "true", "false"},
+                     {{"ButtonPlay2Age", "Button"},
+                      {"ButtonPlay5Age", "Button"},
+                      {"RateMePanel", "RateMePanel"},
+                      {"SoundOn", "Image"},
+                      {"SoundOff", "Image"}},
                      {},
-                     {"ButtonsInMenu", "MainMenuController"}};
+                     {"ButtonsInMenu", "MainMenuController", "QuitMenu"}};
+    n["MainMenu"].objects.push_back("Thanks");
     Needs map;
     for (int i = 1; i <= 16; ++i) {
         std::string marker = "Scene (" + std::to_string(i) + ")";
@@ -48,12 +62,13 @@ std::map<std::string, Needs> SceneNeeds() {
     }
     map.objects.push_back("Opened");
     map.objects.push_back("Closed");
-    map.componentsAnywhere = {"MapController"};
+    map.componentsAnywhere = {"MapController", "SwitchBackToScene"};
     n["Map"] = map;
     n["Scene1"] = {{"Menu", "ButtonMenu"},
                    {{"ButtonMenu", "Button"}, {"Menu", "Animator"}},
                    {{"Menu", {"ButtonMenu", "ButtonMenu_exit"}}, {"Main Camera", {"Zoom"}}},
-                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker"}};
+                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker", "SwitchBackToScene",
+                    "PausePanel", "PauseButton"}};
     return n;
 }
 
@@ -87,7 +102,8 @@ void GameScenesCheck(Context& ctx) {
         ctx.TakeLog();
         auto index = Index(roots);
         for (auto& name : needs.objects)
-            if (!index.count(name)) ctx.Error(where + ": no object named \"" + name + "\" (the game looks it up)");
+            if (!index.count(name))
+                ctx.Error(where + ": no object named \"" + name + "\" (the game looks it up)");
         for (auto& [name, type] : needs.components) {
             auto it = index.find(name);
             if (it != index.end() && !ComponentNamed(it->second, type))
@@ -114,14 +130,16 @@ void GameScenesCheck(Context& ctx) {
                 if (anim->controller->layers.empty() || anim->controller->layers[0].FindState(s) < 0)
                     ctx.Error(where + ": the animator of \"" + name + "\" has no state \"" + s + "\"");
         }
-        for (auto* r : roots) engine::DestroyImmediate(r);
+        for (auto* r : roots)
+            engine::DestroyImmediate(r);
     }
 }
 
 void GameTemplatesCheck(Context& ctx) {
     for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
                              "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons"})
-        if (!engine::Resources::LoadTemplate(path)) ctx.Error(std::string("template \"") + path + "\" does not load");
+        if (!engine::Resources::LoadTemplate(path))
+            ctx.Error(std::string("template \"") + path + "\" does not load");
     // Every animation a hint may play exists on the finger's skeleton.
     if (engine::GameObject* finger = engine::Resources::LoadTemplate("FingerTutorial/Prefabs/FingerPrefab")) {
         auto* skel = finger->GetComponentInChildren<engine::SkeletonAnimation>(true);
@@ -129,8 +147,8 @@ void GameTemplatesCheck(Context& ctx) {
             ctx.Error("the finger template has no skeleton");
         } else {
             for (int i = 0; i <= static_cast<int>(framework::Zuno_Tutorials::FingerAnimations::Wipe); ++i) {
-                std::string name =
-                    framework::Zuno_Tutorials::ToString(static_cast<framework::Zuno_Tutorials::FingerAnimations>(i));
+                std::string name = framework::Zuno_Tutorials::ToString(
+                    static_cast<framework::Zuno_Tutorials::FingerAnimations>(i));
                 if (!name.empty() && !skel->skeletonDataAsset->FindAnimation(name))
                     ctx.Error("the finger's skeleton has no animation \"" + name + "\"");
             }
@@ -138,17 +156,79 @@ void GameTemplatesCheck(Context& ctx) {
     }
 }
 
+// The service panels: the named parts their code relies on, their picture and their texts in
+// every shipped language.
+void ServicePanelsCheck(Context& ctx) {
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate(framework::WarningPanel::prefab_path)) {
+        auto* p = tpl->GetComponent<framework::WarningPanel>();
+        if (!p) {
+            ctx.Error("WarningPanel: the template has no WarningPanel");
+        } else {
+            std::pair<const char*, bool> parts[] = {
+                {"panel", p->panel}, {"tigle_text", p->tigle_text}, {"warning_text", p->warning_text},
+                {"toggle", p->toggle}, {"toggle_text", p->toggle_text}, {"image", p->image},
+                {"process_indicator", p->process_indicator}, {"accept_button", p->accept_button},
+                {"cancel_button", p->cancel_button}, {"animator", p->animator}};
+            for (auto& [name, set] : parts)
+                if (!set) ctx.Error(std::string("WarningPanel: no ") + name);
+            if (p->animator && p->animator->controller)
+                for (const char* trigger : {"Show", "Hide"})
+                    if (p->animator->controller->FindParameter(trigger) < 0)
+                        ctx.Error(std::string("WarningPanel: the animator has no trigger \"") + trigger + "\"");
+        }
+    } else {
+        ctx.Error("template \"WarningPanel\" does not load");
+    }
+    if (!engine::Resources::Load<engine::Sprite>(framework::WarningPanel::nointernet_sprite))
+        ctx.Error(std::string("the picture \"") + framework::WarningPanel::nointernet_sprite + "\" does not load");
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate(framework::GrownUpGate::prefab_path)) {
+        auto* g = tpl->GetComponent<framework::GrownUpGate>();
+        if (!g || !g->question || !g->entered || !g->close_button || g->keys.size() != 10 ||
+            std::any_of(g->keys.begin(), g->keys.end(), [](auto& k) { return !k; }))
+            ctx.Error("GrownUpGate: the template needs its question, entry, close button and the keys 0 to 9");
+    } else {
+        ctx.Error("template \"GrownUpGate\" does not load");
+    }
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate("UI/InGameButtons")) {
+        auto* pause = tpl->GetComponentInChildren<framework::PausePanel>(true);
+        // In the story scenes the back key closes the pause panel or goes to the map.
+        if (!pause || pause->show_on_esc || !pause->pannel || !pause->blocker)
+            ctx.Error("UI/InGameButtons: needs a PausePanel with its body and blocker, not toggled by the back key");
+    }
+    std::vector<std::string> keys = {"quit_dialogue", "yes", "no", "pause", "gate_title", "gate_question",
+                                     "gate_wrong", "rate_thanks"};
+    for (int d = 0; d <= 9; ++d) keys.push_back("digit_" + std::to_string(d));
+    for (const std::string& lang : ctx.Languages()) {
+        std::string lower = lang;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string file = "LanguageText/Text" + lower + ".json";
+        std::ifstream in(ctx.ResourceDir() / file);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.contains("data")) {
+            ctx.Error(file + ": missing or damaged");
+            continue;
+        }
+        std::map<std::string, std::string> texts;
+        for (auto& e : j["data"])
+            if (e.is_object() && e.value("key", "") != "") texts[e["key"]] = e.value("text", "");
+        for (auto& k : keys)
+            if (texts[k].empty()) ctx.Error(file + ": no text for \"" + k + "\"");
+        if (texts["gate_question"].find("{0}") == std::string::npos)
+            ctx.Error(file + ": \"gate_question\" has no {0} for the numbers");
+    }
+}
+
 void CharactersCheck(Context& ctx) {
-    const char* kits[] = {"Characters/Pepa/Pepa", "Characters/Dragon/Dragon", "Characters/Friends/Bunny/Bunny",
-                          "Characters/Friends/Hedgehog/Hedgehog", "Characters/Friends/BearCub/BearCub"};
+    const char* kits[] = {"Characters/Pepa/Pepa", "Characters/Dragon/Dragon",
+                          "Characters/Friends/Bunny/Bunny", "Characters/Friends/Hedgehog/Hedgehog",
+                          "Characters/Friends/BearCub/BearCub"};
     for (const char* path : kits) {
         engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
         if (!tpl) {
             ctx.Error(std::string("character template \"") + path + "\" does not load");
             continue;
         }
-        if (!ComponentNamed(tpl, "PlayerController"))
-            ctx.Error(std::string(path) + ": no PlayerController");
+        if (!ComponentNamed(tpl, "PlayerController")) ctx.Error(std::string(path) + ": no PlayerController");
         auto* anim = tpl->GetComponent<engine::Animator>();
         if (!anim || !anim->controller) {
             ctx.Error(std::string(path) + ": no animator with a controller");
@@ -160,6 +240,42 @@ void CharactersCheck(Context& ctx) {
     }
 }
 
+// Each character of the menu that greets a tap can wave and talk, and every line it may say is
+// in the voice script of every shipped language.
+void GreetingsCheck(Context& ctx) {
+    const std::string where = "Scenes/MainMenu.json";
+    std::vector<engine::GameObject*> roots;
+    std::string error;
+    ctx.TakeLog();
+    if (!engine::BuildSceneFile(ctx.ContentDir() / "Scenes" / "MainMenu.json", roots, error)) {
+        ctx.Error(where + ": " + error);
+        return;
+    }
+    ctx.TakeLog();
+    int greeters = 0;
+    for (auto& [name, g] : Index(roots)) {
+        auto* greeting = g->GetComponent<game::MenuGreeting>();
+        if (!greeting) continue;
+        ++greeters;
+        std::string who = where + ": \"" + name + "\"";
+        if (greeting->lines.empty()) ctx.Error(who + " greets with no line");
+        if (!ComponentNamed(g, "PlayerController"))
+            ctx.Error(who + " greets but has no PlayerController to talk");
+        if (!ComponentNamed(g, "BoxCollider2D")) ctx.Error(who + " greets but has no collider to be tapped");
+        auto* skel = g->GetComponentInChildren<engine::SkeletonAnimation>(true);
+        if (!skel || !skel->skeletonDataAsset ||
+            !skel->skeletonDataAsset->FindAnimation(greeting->waveAnimation))
+            ctx.Error(who + " has no skeleton animation \"" + greeting->waveAnimation + "\" to wave with");
+        for (auto& line : greeting->lines)
+            for (auto& lang : ctx.Languages())
+                if (const VoiceScript* script = ctx.Script(lang); script && !script->count(line))
+                    ctx.Error(who + " greets with '" + line + "', which the " + lang + " voice script lacks");
+    }
+    if (greeters == 0) ctx.Error(where + ": no character greets a tap");
+    for (auto* r : roots)
+        engine::DestroyImmediate(r);
+}
+
 }  // namespace
 
 std::vector<Check> GameChecks() {
@@ -168,8 +284,13 @@ std::vector<Check> GameChecks() {
          GameScenesCheck},
         {"game templates", "the templates the game loads by path, and every animation of the finger",
          GameTemplatesCheck},
-        {"characters", "every character template has its controller and the animator parameters it is driven by",
+        {"service panels", "the warning panel, the grown-ups' gate and the pause panel, their picture and texts",
+         ServicePanelsCheck},
+        {"characters",
+         "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},
+        {"menu greetings", "the menu's characters can be tapped, wave, and say lines every language voices",
+         GreetingsCheck},
     };
 }
 
