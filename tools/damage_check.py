@@ -124,8 +124,8 @@ def json_huge_numbers(data):
 
 
 def json_huge_sizes(data):
-    """The longest list grows to 10000 entries, then the longest string (or a new key) becomes
-    4 MB long: once, not in every copy."""
+    """The longest list grows to 5000 entries, then the longest string (or a new key) becomes
+    2 MB long: once, not in every copy."""
     j = json.loads(data)
 
     def walk(v, parent, key, found):
@@ -143,13 +143,13 @@ def json_huge_sizes(data):
 
     items = walk(j, None, None, {"s": None, "l": None})["l"]
     if items is not None:
-        items.extend(copy.deepcopy(items[0]) for _ in range(10000 - len(items)))
+        items.extend(copy.deepcopy(items[0]) for _ in range(5000 - len(items)))
     longest = walk(j, None, None, {"s": None, "l": None})["s"]
     if longest is not None:
         parent, key, _ = longest
-        parent[key] = "x" * (4 << 20)
+        parent[key] = "x" * (2 << 20)
     elif isinstance(j, dict):
-        j["x" * (4 << 20)] = 1
+        j["x" * (2 << 20)] = 1
     return json.dumps(j).encode()
 
 
