@@ -25,7 +25,8 @@ std::string Usage() {
            "  --screenshots DIR     write a PNG at every change of scene into DIR\n"
            "  --screenshot-every S  and one every S seconds as well (default 1)\n"
            "  --autoplay            play as a child would, by taps and drags only\n"
-           "  --age 2|5             the autoplay child's age group (default 5)\n"
+           "  --age 2|5             the autoplay child's age group (default 5); with --scene the\n"
+           "                        game starts as after that group's button in the menu\n"
            "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
            "  --help                this text\n";
 }
@@ -49,10 +50,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--offline") o.offline = true;
-        else if (a == "--autoplay") o.autoplay = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
         else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
@@ -120,8 +125,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                h < 64 || w > 8192 || h > 8192) {
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 8192 || h > 8192) {
                 error = "--size needs WxH with 64..8192 pixels each, not \"" + v + "\"";
                 return false;
             }
@@ -140,8 +145,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seed = static_cast<unsigned>(s);
         } else if (a == "--platform") {
             if (!value(v)) return false;
-            if (v == "android") o.platform = engine::RuntimePlatform::Android;
-            else if (v == "linux") o.platform = engine::RuntimePlatform::LinuxPlayer;
+            if (v == "android")
+                o.platform = engine::RuntimePlatform::Android;
+            else if (v == "linux")
+                o.platform = engine::RuntimePlatform::LinuxPlayer;
             else {
                 error = "--platform is android or linux, not \"" + v + "\"";
                 return false;
