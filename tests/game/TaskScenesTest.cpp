@@ -339,3 +339,24 @@ TEST(TaskScenes, BackKeyLeavesForTheMapThroughTheLoaderOnce) {
         EXPECT_EQ(w.log.Count(engine::LogType::Error), 0) << scene;
     }
 }
+
+// The mix of two textures: every row but the top 40 from the target; 40 rows or fewer, none.
+TEST(Scene6, BasicPaintingKeepsTheTopFortyRowsOfTheOriginal) {
+    TestWorld w;
+    for (int rows : {50, 40}) {
+        engine::GameObject* g = engine::GameObject::Create("Painting");
+        g->SetActive(false);
+        auto* r = g->AddComponent<engine::SpriteRenderer>();
+        auto* p = g->AddComponent<game::BasicPainting>();
+        p->originalTexture = std::make_shared<engine::Texture2D>(4, rows, engine::Color32(255, 0, 0, 255));
+        p->targetTexture = std::make_shared<engine::Texture2D>(4, rows, engine::Color32(0, 0, 255, 255));
+        g->SetActive(true);
+        w.Frames(1);
+        ASSERT_TRUE(p->tmpTexture && r->material && r->material->mainTexture == p->tmpTexture);
+        int fromTarget = 0;
+        for (int y = 0; y < rows; ++y)
+            fromTarget += p->tmpTexture->GetPixel32(2, y) == engine::Color32(0, 0, 255, 255);
+        EXPECT_EQ(fromTarget, rows - 40) << rows;
+        EXPECT_TRUE(p->tmpTexture->GetPixel32(0, rows - 1) == engine::Color32(255, 0, 0, 255));  // the top row
+    }
+}
