@@ -104,26 +104,28 @@ void MaskCamera::OnPostRender() {
     Vector2 hole = *newHolePosition;
     newHolePosition.reset();
     const Texture2D* brush = eraser_material ? eraser_material->mainTexture.get() : nullptr;
+    bool stamped = false;
     if (lastHole_ && brush && scale > 0) {
         // Between two frames' holes, stamps a third of the brush apart.
         float step = std::max(1.0f, std::min(brush->width(), brush->height()) / scale / 3.0f);
         int n = static_cast<int>(std::ceil(Vector2::Distance(*lastHole_, hole) / step));
         for (int k = 1; k < n; ++k) {
             Vector2 p = Vector2::Lerp(*lastHole_, hole, static_cast<float>(k) / static_cast<float>(n));
-            Stamp(p.x, p.y);
+            stamped = Stamp(p.x, p.y) || stamped;
         }
     }
     lastHole_ = hole;
-    std::shared_ptr<Texture2D> image = CutHole(hole.x, hole.y);
+    std::shared_ptr<Texture2D> image = CutHole(hole.x, hole.y, stamped);
     if (CleaningPercent(*image) > 0.2f) {
         isTaskCompleted = true;
         ShowImage();
     }
 }
 
-void MaskCamera::Stamp(float x, float y) {
+bool MaskCamera::Stamp(float x, float y) {
     const Texture2D* brush = eraser_material ? eraser_material->mainTexture.get() : nullptr;
-    if (!brush || brush->width() <= 0 || brush->height() <= 0 || scale <= 0) return;
+    if (!brush || brush->width() <= 0 || brush->height() <= 0 || scale <= 0) return false;
+    bool changed = false;
     const int mw = mask_->width(), mh = mask_->height();
     const float bw = static_cast<float>(brush->width()) / scale,
                 bh = static_cast<float>(brush->height()) / scale;
@@ -145,14 +147,21 @@ void MaskCamera::Stamp(float x, float y) {
             if (a == 0) continue;
             Color32& d = px[static_cast<size_t>(j) * static_cast<size_t>(mw) + static_cast<size_t>(i)];
             // White drawn over what is there, as the brush's blended quad would be.
-            d = Color32(255, 255, 255, static_cast<uint8_t>(a + d.a * (255 - a) / 255));
+            Color32 over(255, 255, 255, static_cast<uint8_t>(a + d.a * (255 - a) / 255));
+            changed = changed || !(over == d);
+            d = over;
         }
     }
+    return changed;
 }
 
 std::shared_ptr<Texture2D> MaskCamera::CutHole(float x, float y) {
-    Stamp(x, y);
-    mask_->Apply();
+    return CutHole(x, y, false);
+}
+
+std::shared_ptr<Texture2D> MaskCamera::CutHole(float x, float y, bool changed) {
+    // An unchanged mask keeps its version, so the dust is not rebuilt for a finger at rest.
+    if (Stamp(x, y) || changed) mask_->Apply();
     ++count;
     auto image = std::make_shared<Texture2D>(mask_->width(), mask_->height());
     image->SetPixels32(mask_->GetPixels32());

@@ -57,7 +57,9 @@ public:
     const std::shared_ptr<engine::Texture2D>& mask() const { return mask_; }
 
 private:
-    void Stamp(float x, float y);
+    // True when a mask pixel changed.
+    bool Stamp(float x, float y);
+    std::shared_ptr<engine::Texture2D> CutHole(float x, float y, bool changed);
     void SetDustAlpha(float a);
     std::shared_ptr<engine::Texture2D> mask_;
     std::optional<engine::Vector2> lastHole_;
