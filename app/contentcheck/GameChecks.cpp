@@ -1,6 +1,7 @@
 // Checks of the names the game's code looks up: in each scene, the objects it finds by name,
 // the components and animator states it relies on; the templates it loads by path; the
-// parameters every character's animator must have; the states of the finger's skeleton.
+// parameters every character's animator must have; the states of the finger's skeleton; the
+// menu characters' greetings.
 #include <functional>
 #include <map>
 
@@ -14,6 +15,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/tutorials/Finger.h"
 #include "game/core/DraggablePieces.h"
+#include "game/menus/MenuGreeting.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -292,6 +294,42 @@ void CharactersCheck(Context& ctx) {
     }
 }
 
+// Each character of the menu that greets a tap can wave and talk, and every line it may say is
+// in the voice script of every shipped language.
+void GreetingsCheck(Context& ctx) {
+    const std::string where = "Scenes/MainMenu.json";
+    std::vector<engine::GameObject*> roots;
+    std::string error;
+    ctx.TakeLog();
+    if (!engine::BuildSceneFile(ctx.ContentDir() / "Scenes" / "MainMenu.json", roots, error)) {
+        ctx.Error(where + ": " + error);
+        return;
+    }
+    ctx.TakeLog();
+    int greeters = 0;
+    for (auto& [name, g] : Index(roots)) {
+        auto* greeting = g->GetComponent<game::MenuGreeting>();
+        if (!greeting) continue;
+        ++greeters;
+        std::string who = where + ": \"" + name + "\"";
+        if (greeting->lines.empty()) ctx.Error(who + " greets with no line");
+        if (!ComponentNamed(g, "PlayerController"))
+            ctx.Error(who + " greets but has no PlayerController to talk");
+        if (!ComponentNamed(g, "BoxCollider2D")) ctx.Error(who + " greets but has no collider to be tapped");
+        auto* skel = g->GetComponentInChildren<engine::SkeletonAnimation>(true);
+        if (!skel || !skel->skeletonDataAsset ||
+            !skel->skeletonDataAsset->FindAnimation(greeting->waveAnimation))
+            ctx.Error(who + " has no skeleton animation \"" + greeting->waveAnimation + "\" to wave with");
+        for (auto& line : greeting->lines)
+            for (auto& lang : ctx.Languages())
+                if (const VoiceScript* script = ctx.Script(lang); script && !script->count(line))
+                    ctx.Error(who + " greets with '" + line + "', which the " + lang + " voice script lacks");
+    }
+    if (greeters == 0) ctx.Error(where + ": no character greets a tap");
+    for (auto* r : roots)
+        engine::DestroyImmediate(r);
+}
+
 }  // namespace
 
 std::vector<Check> GameChecks() {
@@ -305,6 +343,8 @@ std::vector<Check> GameChecks() {
         {"characters",
          "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},
+        {"menu greetings", "the menu's characters can be tapped, wave, and say lines every language voices",
+         GreetingsCheck},
     };
 }
 

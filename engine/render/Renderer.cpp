@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/SlotList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "engine/core/SlotList.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Render.h"
 

@@ -34,8 +34,7 @@ void AutoplayHand::Path(const std::vector<Vector2>& points, double seconds) {
         return;
     }
     for (size_t i = 1; i < points.size(); ++i)
-        queue_.push_back(
-            {true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
+        queue_.push_back({true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
 }
 
 void AutoplayHand::Pause(double seconds) {

@@ -30,18 +30,15 @@ public:
     void OnDestroy() override;
 
     virtual engine::Routine MoveBack(engine::Ref<engine::GameObject> _objectToMove);
-    virtual engine::Routine MoveToCorrectPlace(engine::Ref<engine::Transform> _from,
-                                               engine::Ref<engine::Transform> _to);
+    virtual engine::Routine MoveToCorrectPlace(engine::Ref<engine::Transform> _from, engine::Ref<engine::Transform> _to);
     virtual engine::Routine Say(std::string _phrase);
     virtual engine::Routine ChangeColor(engine::Ref<engine::GameObject> _go);
     virtual engine::Routine Process();
     virtual void FindCharacters();
     virtual void Check();
 
-    void HelperStart(HelperType _ht, engine::Ref<engine::Transform> _startPos, engine::Vector3 _endPos,
-                     float _duration);
-    void HelperStart(HelperType _ht, engine::Ref<engine::Transform> _startPos,
-                     engine::Ref<engine::Transform> _parent);
+    void HelperStart(HelperType _ht, engine::Ref<engine::Transform> _startPos, engine::Vector3 _endPos, float _duration);
+    void HelperStart(HelperType _ht, engine::Ref<engine::Transform> _startPos, engine::Ref<engine::Transform> _parent);
     void HelperStop();
     // Moves the tap hint to the next item the child should touch; with none left (null) the
     // hint ends.
@@ -52,12 +49,10 @@ protected:
     virtual void StartScript();
 
 private:
-    static engine::Routine IeHelperTap(engine::Ref<GameController> self,
-                                       engine::Ref<engine::Transform> startPos,
+    static engine::Routine IeHelperTap(engine::Ref<GameController> self, engine::Ref<engine::Transform> startPos,
                                        engine::Ref<engine::Transform> parent);
-    static engine::Routine IeHelperDragNDrop(engine::Ref<GameController> self,
-                                             engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,
-                                             float duration);
+    static engine::Routine IeHelperDragNDrop(engine::Ref<GameController> self, engine::Ref<engine::Transform> startPos,
+                                             engine::Vector3 endPos, float duration);
     bool FingerPlays() const;
     void PlayFinger(std::shared_ptr<framework::Zuno_Tutorials::TutorialPrimitiveBase> gesture);
 };

@@ -5,6 +5,7 @@
 #include "engine/render/Render.h"
 #include "framework/core/NextFrameCall.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/ui/Layout.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
 #include "game/core/SoundEffectsController.h"
@@ -16,8 +17,7 @@ namespace game {
 using engine::Routine;
 
 Routine Speak(engine::Ref<PlayerController> who, std::string line) {
-    while (who && who->TalkDelayed(line))
-        co_yield nullptr;
+    while (who && who->TalkDelayed(line)) co_yield nullptr;
 }
 
 void Scene1::Awake() {
@@ -25,16 +25,10 @@ void Scene1::Awake() {
     sceneVersion = engine::PlayerPrefs::GetInt("Scene1Version", 0);
 }
 
-void Scene1::StartScript() {
-    StartCoroutine(sceneVersion != 0 ? ProcessSecond() : ProcessFirst());
-}
+void Scene1::StartScript() { StartCoroutine(sceneVersion != 0 ? ProcessSecond() : ProcessFirst()); }
 
-Routine Scene1::ProcessFirst() {
-    return First(this);
-}
-Routine Scene1::ProcessSecond() {
-    return Second(this);
-}
+Routine Scene1::ProcessFirst() { return First(this); }
+Routine Scene1::ProcessSecond() { return Second(this); }
 
 Routine Scene1::First(engine::Ref<Scene1> self) {
     self->StartCoroutine(StaticParams::AutoFade());
@@ -44,8 +38,7 @@ Routine Scene1::First(engine::Ref<Scene1> self) {
     if (!self) co_return;
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("Zoom");
     int hash = SoundEffectsController::Play_By_Name_Delayed("n - 1");
-    while (SoundEffectsController::IsThisClipEnded(hash))
-        co_yield nullptr;
+    while (SoundEffectsController::IsThisClipEnded(hash)) co_yield nullptr;
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 1 ")));
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 2 ")));
     MapProgressController::SetSceneCompleted();
@@ -57,9 +50,14 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
         if (p) p->SetSit(true);
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->SetEnabled(false);
     self->transform()->SetPosition({-0.25f, -0.89f, -10.0f});
-    if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = 2.8f;
-    for (engine::GameObject* g : Helpers::FindAll("FreezeCharacter"))
-        g->SetActive(false);
+    // 2.8 on the reference screen; the camera's zoom keeps what the screen fit made of it.
+    if (engine::Camera* cam = engine::Camera::main()) {
+        if (auto* zoom = cam->GetComponent<framework::CameraZoom>())
+            zoom->SetDesignSize(2.8f);
+        else
+            cam->orthographicSize = 2.8f;
+    }
+    for (engine::GameObject* g : Helpers::FindAll("FreezeCharacter")) g->SetActive(false);
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;

@@ -9,9 +9,7 @@ using namespace game;
 using testing_support::TestWorld;
 
 namespace {
-void Seconds(TestWorld& w, float s) {
-    w.Frames(static_cast<int>(s * 60.0f + 0.5f));
-}
+void Seconds(TestWorld& w, float s) { w.Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
 void Touch(TestWorld& w) {
     w->input.Queue(engine::InputEvent(engine::InputEvent::PointerDown, {10, 10}));

@@ -25,8 +25,7 @@ testing_support::WorldOptions MapWorld() {
 }
 
 void Complete(std::initializer_list<int> scenes) {
-    for (int n : scenes)
-        engine::PlayerPrefs::SetInt("Scene" + std::to_string(n) + "_completed", 1);
+    for (int n : scenes) engine::PlayerPrefs::SetInt("Scene" + std::to_string(n) + "_completed", 1);
 }
 
 MapObjects* Marker(int n) {
@@ -34,9 +33,7 @@ MapObjects* Marker(int n) {
     return g ? g->GetComponent<MapObjects>() : nullptr;
 }
 
-std::string Active() {
-    return engine::SceneManager::GetActiveScene().name();
-}
+std::string Active() { return engine::SceneManager::GetActiveScene().name(); }
 
 void Tap(TestWorld& w, int n) {
     engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(Marker(n)->transform()->position());
@@ -59,14 +56,11 @@ TEST(Map, TheNextLocationFollowsTheFirstRunOfCompletedOnes) {
     };
     for (const Case& c : cases) {
         TestWorld w(MapWorld());
-        for (int n : c.completed)
-            Complete({n});
+        for (int n : c.completed) Complete({n});
         ASSERT_TRUE(w->Boot("Map"));
         w.Frames(2);
-        for (int n = 1; n <= 4; ++n)
-            EXPECT_EQ(Marker(n)->isNext, n == c.next) << "location " << n;
-        for (int n : c.open)
-            EXPECT_TRUE(Marker(n)->isUnlocked) << "location " << n;
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(Marker(n)->isNext, n == c.next) << "location " << n;
+        for (int n : c.open) EXPECT_TRUE(Marker(n)->isUnlocked) << "location " << n;
         for (int n : c.locked) {
             EXPECT_FALSE(Marker(n)->isUnlocked) << "location " << n;
             EXPECT_TRUE(Marker(n)->closed->activeSelf());

@@ -7,10 +7,11 @@ from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of
 import effects
 import scenes
 
-# The wide backgrounds: the 1600 px middle and 300 px more on each side, so a 21:9 screen
-# (2.4 × the view's half height on each side of the camera) shows no edge.
+# The wide backgrounds: a 1600×900 layout and 300 px more on each side and 70 px more above
+# and below, past the widest (2.4:1) and the tallest (4:3) view of the camera.
 L, R = -300, 1900
-WIDE = (R - L, 900)
+T, B = -70, 970
+WIDE = (R - L, B - T)
 
 
 def tambourine():
@@ -29,7 +30,7 @@ def kitchen_background():
     """The kitchen, wide enough for 21:9: counter and cupboards across, the floor from y 610."""
     d = Defs("k")
     wall = d.linear([(0, "#fff4d6"), (1, "#ffe7b8")])
-    els = [rect(L, 0, R - L, 900, fill=wall)]
+    els = [rect(L, T, R - L, B - T, fill=wall)]
     # tiles behind the counter
     for i in range(L, R, 80):
         for j in range(220, 380, 80):
@@ -72,8 +73,8 @@ def kitchen_background():
             rect(1226, 246, 168, 20, 10, **outlined("#ff7a84", 4)),
             circle(1310, 232, 10, **outlined("#ff7a84", 3))]
     # floor: cream and white tiles
-    els.append(rect(L, 610, R - L, 290, fill="#e9d2b0"))
-    for row in range(4):
+    els.append(rect(L, 610, R - L, B - 610, fill="#e9d2b0"))
+    for row in range(5):
         y = 610 + row * 72.5
         for x in range(L + (row % 2) * 50, R, 100):
             els.append(rect(x, y, 50, 72.5, fill="#ffffff", op=0.35))
@@ -283,12 +284,12 @@ def living_background():
     """The living room, wide enough for 21:9: the vase's table in the middle (top at y 540)."""
     d = Defs("v")
     wall = d.linear([(0, "#e3f4ec"), (1, "#cfeadd")])
-    els = [rect(L, 0, R - L, 900, fill=wall)]
+    els = [rect(L, T, R - L, B - T, fill=wall)]
     for x in range(L, R, 160):
-        els.append(path("M%s 0 V640" % (x + 80), stroke="#ffffff", sw=20, op=0.35))
-    els += [rect(L, 640, R - L, 260, fill="#d9a06a"),
+        els.append(path("M%s %s V640" % (x + 80, T), stroke="#ffffff", sw=20, op=0.35))
+    els += [rect(L, 640, R - L, B - 640, fill="#d9a06a"),
             rect(L, 630, R - L, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
-    for y in (720, 810):
+    for y in (720, 810, 900):
         els.append(path("M%s %s H%s" % (L, y, R), stroke="#a8703f", sw=3, op=0.6))
     # sofa on the left, lamp on the right, a little table in the middle for the vase
     els += [rect(80, 470, 440, 180, 40, **outlined("#ff9f7a", 6)),
@@ -322,11 +323,11 @@ def hall_background():
     (800, 310))."""
     d = Defs("h")
     wall = d.linear([(0, "#f3e6ff"), (1, "#e6d6f7")])
-    els = [rect(L, 0, R - L, 900, fill=wall)]
+    els = [rect(L, T, R - L, B - T, fill=wall)]
     for x in range(L, R, 200):
         for y in range(0, 640, 200):
             els.append(path(rounded_star(x + 100, y + 100, 14, 6, 4, -90, 0.2), fill="#ffffff", op=0.5))
-    els += [rect(L, 640, R - L, 260, fill="#c4874f"),
+    els += [rect(L, 640, R - L, B - 640, fill="#c4874f"),
             rect(L, 630, R - L, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
     # a dresser under the picture, the picture itself is a prop (Picture + Dust)
     els += [rect(560, 560, 480, 90, 16, **outlined("#c98b52", 5)),
@@ -408,12 +409,12 @@ def studio_background():
     at (800, 400); its ledge is at y 700."""
     d = Defs("a")
     wall = d.linear([(0, "#fff0f6"), (1, "#ffe0ec")])
-    els = [rect(L, 0, R - L, 900, fill=wall)]
+    els = [rect(L, T, R - L, B - T, fill=wall)]
     for (x, y, c) in ((120, 120, "#3aa7f0"), (1460, 160, "#ffd23f"), (220, 520, "#7bd05c"), (1380, 480, "#ff7aa8"),
                       (300, 240, "#8c6cf2"), (1300, 300, "#ff9f1c"), (-160, 200, "#ff7aa8"), (1760, 420, "#3aa7f0"),
                       (-120, 500, "#ffd23f"), (1720, 140, "#7bd05c")):
         els.append(path(blob(x, y, 40, 7, 0.3, x % 7), fill=c, op=0.35))
-    els += [rect(L, 640, R - L, 260, fill="#d9a06a"),
+    els += [rect(L, 640, R - L, B - 640, fill="#d9a06a"),
             rect(L, 630, R - L, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
     # the easel the picture stands on
     els += [path("M600 880 L800 120 L1000 880 M800 120 V890", stroke="#8e5a2c", sw=26),
@@ -481,7 +482,7 @@ def build(out, tmp):
     out.section = "Scene4"
     els, d = kitchen_background()
     out.write("Scenes/Scene4/Background.svg", *WIDE, els, d, "the kitchen: tiles, window, shelves, counter, stove; "
-              "floor from y = 610; 2200 px wide, x from -300 (the middle 1600 px as before)", vb=(L, 0))
+              "floor from y = 610; 2200×1040 from (-300, -70) (the 1600×900 layout and its bleed)", vb=(L, T))
     for k in range(3):
         out.write("Scenes/Scene4/Dirt%d.svg" % (k + 1), 160, 120, dirt(k * 3 + 1), None,
                   "a spot of dirt to tap and scrub (fades out)")
@@ -491,7 +492,7 @@ def build(out, tmp):
     out.section = "Scene6"
     els, d = studio_background()
     out.write("Scenes/Scene6/Background.svg", *WIDE, els, d, "the painting corner with the easel; put the picture's "
-              "centre at (800, 400); 2200 px wide, x from -300", vb=(L, 0))
+              "centre at (800, 400); 2200×1040 from (-300, -70)", vb=(L, T))
     out.write("Scenes/Scene6/PictureFrame.svg", 480, 360, [rect(8, 8, 464, 344, 14, fill="#ffffff", stroke="#c98b52",
                                                                  sw=14)], None,
               "the canvas the picture parts lie on (parts share its 480×360 pixel space)")
@@ -506,7 +507,7 @@ def build(out, tmp):
     out.section = "Scene8"
     els, d = living_background()
     out.write("Scenes/Scene8/Background.svg", *WIDE, els, d, "the living room: sofa, lamp, a picture and the small "
-              "table (top at y = 540, x 680–920) for the vase; 2200 px wide, x from -300", vb=(L, 0))
+              "table (top at y = 540, x 680–920) for the vase; 2200×1040 from (-300, -70)", vb=(L, T))
     out.write("Scenes/Scene8/Vase.svg", 200, 280, vase_piece(0) + vase_piece(1) + vase_piece(2), None,
               "the whole vase (after it is mended)", (0.5, 0.0))
     names = ("Top", "Middle", "Bottom")
@@ -523,7 +524,7 @@ def build(out, tmp):
     out.section = "Scene10"
     els, d = hall_background()
     out.write("Scenes/Scene10/Background.svg", *WIDE, els, d, "the hall with a dresser (hang the picture above it, "
-              "centre near (800, 310)); 2200 px wide, x from -300", vb=(L, 0))
+              "centre near (800, 310)); 2200×1040 from (-300, -70)", vb=(L, T))
     out.write("Scenes/Scene10/Picture.svg", 400, 300, clean_picture(), None, "the picture, clean")
     out.write("Scenes/Scene10/Dust.svg", 400, 300, dust_cover(), None,
               "the dust over the picture (same size and place as Picture)")

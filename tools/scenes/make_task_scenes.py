@@ -3,10 +3,12 @@
 Scene6.json (painting), Scene8.json (the vase) and Scene10.json (the dusty picture), and the
 camera animators of Scene6 and Scene10 (content/Resources/Scenes/<Scene>/Zoom.controller.json).
 
-World units at 100 art pixels per unit; the camera shows 9 units of height (orthographic size
-4.5). What the child must touch lies inside the 4:3 middle (x within ±6 at that size), clear of
-the in-scene menu at the top left, and is at least 1.5 units (120 px at 1280×720) across; the
-backgrounds are 22 units wide, enough for 21:9. Run it again after moving something.
+World units at 100 art pixels per unit. The cameras follow the pattern for every screen
+shape (docs/architecture.md): the shared scene camera with a design size S (4.5, half the
+16:9 view's height), zooms keying that size; what the child needs lies within ±1.52 S × ±0.85 S
+of the camera in every view it passes through (touch targets 0.3 units further in), clear of
+the in-scene menu at the top left, and is at least 1.5 units (120 px at 1280×720) across. The
+backgrounds reach 11 × 5.2 units from the middle. Run it again after moving something.
 """
 import json
 import os
@@ -48,9 +50,9 @@ def obj(name, pos=None, components=None, children=None, scale=None, **extra):
     return o
 
 
-def camera(background):
-    return obj("Main Camera", (0, 0, -10), [{"type": "Camera", "orthographicSize": 4.5,
-                                             "backgroundColor": background}], tag="MainCamera")
+def camera(background, size=4.5):
+    return {"name": "Main Camera", "template": "Cameras/SceneCamera",
+            "set": {"": {"Camera": {"orthographicSize": size, "backgroundColor": background}}}}
 
 
 def common(scene):
@@ -93,7 +95,7 @@ def zoom_controller(names, wide, close, seconds_in, seconds_out, camera_path, ex
     zin, zoomed, zout = names
 
     def cam(keys_size, keys_x, keys_y):
-        return [curve(camera_path, "orthographicSize", keys_size), curve(camera_path, "position.x", keys_x),
+        return [curve(camera_path, "designSize", keys_size), curve(camera_path, "position.x", keys_x),
                 curve(camera_path, "position.y", keys_y)]
 
     def hold(state):
@@ -131,7 +133,7 @@ def write_resource(rel, data):
 # ------------------------------------------------------------------------------------ Scene4
 # Spots (world x, y): on the cupboards, on the tiles, on the floor. The heroine stands on the
 # floor line y = -1.51 (the kitchen's floor starts at art y 610, world -1.6).
-DIRT = [(-3.2, -0.6, 1), (2.4, 1.4, 2), (0.6, -2.6, 3), (3.6, -0.5, 1)]
+DIRT = [(-3.2, -0.6, 1), (2.4, 1.4, 2), (0.6, -2.2, 3), (3.6, -0.5, 1)]
 
 
 def scene4():
@@ -144,7 +146,7 @@ def scene4():
     objects += common("Scene4")
     objects += [obj("AllDirt", children=spots),
                 pepa((-0.5, -1.51)),
-                dragon((6.2, -2.6)),
+                dragon((5.6, -2.6)),
                 point("Point1", (2.2, -2.5)),
                 point("Point2", (-0.8, -1.51))]
     write_scene("Scene4", objects)
@@ -193,20 +195,20 @@ def scene6():
                                      {"type": "Animator", "controller": "Scenes/Scene6/Zoom"}],
                children=[camera("#fff0f6"), picture])
     objects = [root] + common("Scene6")
-    objects += [pepa((-5.0, -3.3)), dragon((5.4, -3.2))]
+    objects += [pepa((-4.6, -3.0)), dragon((5.4, -3.2))]
     write_scene("Scene6", objects)
     sparkle_paths = [("Kartina/%s/PaintEffect" % n, "active", True) for n in PARTS]
     write_resource("Scenes/Scene6/Zoom.controller.json",
                    zoom_controller(("Scene8_ZoomIn", "Zoomed", "Scene8_ZoomOut"), (4.5, 0, 0),
-                                   (3.4, PICTURE_AT[0], PICTURE_AT[1]), 1.2, 1.2, "Main Camera", sparkle_paths))
+                                   (3.6, PICTURE_AT[0], PICTURE_AT[1]), 1.2, 1.2, "Main Camera", sparkle_paths))
 
 
 # ------------------------------------------------------------------------------------ Scene8
 VASE_SCALE = 1.5
 VASE_CENTRE = (0, 1.2)  # the whole vase's centre; its bottom stands on the table (world -0.9)
 # Pieces: art name, number, where it lies at the start, collider in its own units.
-PIECES = [("Top", 1, (-3.4, -3.0), (1.2, 1.0)), ("Middle", 2, (3.7, -2.9), (1.6, 1.1)),
-          ("Bottom", 3, (0.2, -3.5), (1.6, 1.0))]
+PIECES = [("Top", 1, (-3.4, -2.7), (1.2, 1.0)), ("Middle", 2, (3.7, -2.6), (1.6, 1.1)),
+          ("Bottom", 3, (0.2, -2.75), (1.6, 1.0))]
 
 
 def scene8():
