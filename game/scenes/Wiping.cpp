@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/ui/BackKey.h"
 
 namespace game {
 
@@ -194,10 +195,18 @@ void Cleaning::Release() {
     if (MaskCamera* m = MaskCamera::Instance->get()) m->Release();
 }
 
+// The back key, pressed once with no panel open, leaves through the scene loader.
+void Cleaning::OnEnable() {
+    engine::Ref<Cleaning> self = this;
+    framework::BackKey::SetSceneAction(this, [self] {
+        if (self && !framework::SceneLoaderBase::IsLoadingLevel())
+            framework::SceneLoader::SwitchToScene(self->back_scene, -1);
+    });
+}
+
+void Cleaning::OnDisable() { framework::BackKey::ClearSceneAction(this); }
+
 void Cleaning::Update() {
-    // The back key, pressed once, leaves through the scene loader (unless a switch runs).
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !framework::SceneLoaderBase::IsLoadingLevel())
-        framework::SceneLoader::SwitchToScene(back_scene, -1);
     if (InputManager* input = InputManager::Instance->get()) input->Process();
     Process();
 }

@@ -66,7 +66,7 @@ private:
 };
 
 // The per-frame driver of the wiping: reads the finger through the scene's InputManager and
-// lets the mask follow it until the dust has faded.
+// lets the mask follow it until the dust has faded. It is also the scene's back action.
 class Cleaning : public BaseController {
 public:
     bool finish = false;
@@ -78,6 +78,8 @@ public:
     framework::Scenes back_scene = framework::Scenes::Map;
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     void Init() override;

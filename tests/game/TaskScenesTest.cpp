@@ -12,6 +12,7 @@
 #include "engine/render/Particles.h"
 #include "engine/render/Render.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/BackKey.h"
 #include "game/core/PlayerController.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
@@ -317,7 +318,8 @@ TEST(Scene10, TheSpongeFollowsTheFingerOnlyWhileTheGameRunsAndTheCleanPictureEnd
 }
 
 // The back key, pressed once and held, leaves once through the scene loader for the map: the
-// scenes' back key, and in Scene10 also the wiping controller's own.
+// scenes' back key, and in Scene10 also the wiping controller's own; an open panel is closed
+// first, and the scene stays.
 TEST(TaskScenes, BackKeyLeavesForTheMapThroughTheLoaderOnce) {
     struct Case {
         const char* scene;
@@ -330,6 +332,17 @@ TEST(TaskScenes, BackKeyLeavesForTheMapThroughTheLoaderOnce) {
         ASSERT_TRUE(w->Boot(scene));
         if (!c.sceneBackKey) engine::DestroyImmediate(engine::GameObject::Find("Back"));
         Seconds(w, 0.5f);
+        auto back = [&] {
+            w->input.Queue(engine::InputEvent(engine::InputEvent::KeyPress, {}, engine::KeyCode::Escape));
+            w.Frames(1);
+        };
+        bool closed = false;
+        engine::GameObject* panel = engine::GameObject::Create("Panel");
+        framework::BackKey::Push(panel, [&closed] { closed = true; });
+        back();
+        EXPECT_TRUE(closed) << scene;
+        EXPECT_FALSE(framework::SceneLoaderBase::IsLoadingLevel()) << scene;
+        w.Frames(2);
         w->input.Queue(engine::InputEvent(engine::InputEvent::KeyDown, {}, engine::KeyCode::Escape));
         w.Frames(1);
         EXPECT_TRUE(framework::SceneLoaderBase::IsLoadingLevel()) << scene;
