@@ -14,10 +14,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Ui.h"
 #include "framework/tutorials/Finger.h"
+#include "game/core/DraggablePieces.h"
 #include "framework/ui/GrownUpGate.h"
 #include "framework/ui/PauseManager.h"
 #include "framework/ui/WarningPanel.h"
@@ -31,13 +33,75 @@ namespace contentcheck {
 
 namespace {
 
-// What a scene must hold: objects by name, the components on them and animator states.
+// The objects of built trees by name (the last one wins, as the game's lookups do).
+using ObjectIndex = std::multimap<std::string, engine::GameObject*>;
+
+// What a scene must hold: objects by name, the components on them and animator states; the
+// clips its script asks for by name; and rules of its own over the built objects.
 struct Needs {
-    std::vector<std::string> objects;
-    std::vector<std::pair<std::string, std::string>> components;           // object, type name
-    std::vector<std::pair<std::string, std::vector<std::string>>> states;  // object with an animator
-    std::vector<std::string> componentsAnywhere;  // type names that must be in the scene
+    std::vector<std::string> objects = {};
+    std::vector<std::pair<std::string, std::string>> components = {};           // object, type name
+    std::vector<std::pair<std::string, std::vector<std::string>>> states = {};  // object with an animator
+    std::vector<std::string> componentsAnywhere = {};  // type names that must be in the scene
+    std::vector<std::string> voices = {};              // voice lines (clips of each shipped language)
+    std::vector<std::string> effects = {};             // language-neutral effect clips
+    std::function<void(Context&, const std::string& where, const ObjectIndex&)> rules = {};
 };
+
+engine::Component* ComponentNamed(engine::GameObject* g, const std::string& type);
+
+// Every object carrying a component of the type.
+std::vector<engine::GameObject*> WithComponent(const ObjectIndex& index, const std::string& type) {
+    std::vector<engine::GameObject*> out;
+    for (auto& [name, g] : index)
+        if (ComponentNamed(g, type)) out.push_back(g);
+    return out;
+}
+
+// The task scenes' own rules: what their scripts find by name or number.
+void DirtRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    int spots = 0;
+    auto all = index.find("AllDirt");
+    if (all != index.end())
+        all->second->Walk(true, [&](const engine::GameObject* g) {
+            if (g->name().find("Dirt1") == std::string::npos) return true;
+            ++spots;
+            if (!g->GetComponent<engine::Collider2D>())
+                ctx.Error(where + ": the dirt spot \"" + g->name() + "\" has no collider to tap");
+            return true;
+        });
+    if (!spots) ctx.Error(where + ": no dirt spot (a name containing \"Dirt1\") under \"AllDirt\"");
+}
+
+void PaintRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    for (engine::GameObject* g : WithComponent(index, "Scene6_OnPaint")) {
+        if (!index.count(g->name() + "_True"))
+            ctx.Error(where + ": the part \"" + g->name() + "\" has no coloured twin \"" + g->name() +
+                      "_True\"");
+        if (!g->GetComponent<engine::Collider2D>())
+            ctx.Error(where + ": the part \"" + g->name() + "\" has no collider to tap");
+        bool sparkles = false;
+        for (engine::Transform* c : g->transform()->children())
+            sparkles = sparkles || c->gameObject()->name() == "PaintEffect";
+        if (!sparkles) ctx.Error(where + ": the part \"" + g->name() + "\" has no child \"PaintEffect\"");
+    }
+}
+
+void VaseRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    std::vector<engine::GameObject*> places = WithComponent(index, "Scene8_VaseParent");
+    for (engine::GameObject* g : WithComponent(index, "Scene8_VaseChild")) {
+        if (g->name().find("part") == std::string::npos)
+            ctx.Error(where + ": the piece \"" + g->name() +
+                      "\" is not named with \"part\" (it could not be picked)");
+        int number = g->GetComponent<game::Scene8_VaseChild>()->number;
+        bool found = false;
+        for (engine::GameObject* p : places)
+            found = found || p->GetComponent<game::Scene8_VaseParent>()->number == number;
+        if (!found)
+            ctx.Error(where + ": the piece \"" + g->name() + "\" has no place numbered " +
+                      std::to_string(number));
+    }
+}
 
 std::map<std::string, Needs> SceneNeeds() {
     std::map<std::string, Needs> n;
@@ -69,11 +133,44 @@ std::map<std::string, Needs> SceneNeeds() {
                    {{"Menu", {"ButtonMenu", "ButtonMenu_exit"}}, {"Main Camera", {"Zoom"}}},
                    {"Scene1", "PlayerController", "SoundEffectsController", "Talker", "SwitchBackToScene",
                     "PausePanel", "PauseButton"}};
+    const std::vector<std::string> story = {"PlayerController", "SoundEffectsController", "Talker", "SFX",
+                                            "SwitchBackToScene", "PausePanel", "PauseButton"};
+    auto with = [&story](std::vector<std::string> own) {
+        own.insert(own.end(), story.begin(), story.end());
+        return own;
+    };
+    const std::pair<std::string, std::vector<std::string>> tablet = {"Dragon", {"IPadSwipeEndScene"}};
+    n["Scene4"] = {{"AllDirt", "Point1", "Point2"},
+                   {},
+                   {{"Pepa", {"CleanDirt"}}, tablet},
+                   with({"Scene4"}),
+                   {"hp - 18 ", "hp - 19 "},
+                   {"Вытирает что-то"},
+                   DirtRules};
+    n["Scene6"] = {{"Kartina"},
+                   {},
+                   {{"Scene6", {"Scene8_ZoomIn", "Scene8_ZoomOut"}}, {"Pepa", {"Draw"}}, tablet},
+                   with({"Scene6", "Scene6_OnPaint"}),
+                   {"hp - 25 ", "hp - 19 "},
+                   {"макнул кисточку в краску", "magic - магия"},
+                   PaintRules};
+    n["Scene8"] = {{"VaseParent", "DragonWay_1"},
+                   {},
+                   {tablet},
+                   with({"Scene8", "Scene8_VaseChild", "Scene8_VaseParent"}),
+                   {"hp - 22 ", "hp - 19 "},
+                   {"карандаш", "Звук вылета элементов панели, фруктов с корзины"},
+                   VaseRules};
+    n["Scene10"] = {{"WipeFingerTutor", "Elements", "Dragon_1"},
+                    {},
+                    {{"Scene10", {"ZoomIN", "ZoomOut"}}, tablet},
+                    with({"Scene10", "MaskCamera", "Cleaning", "InputManager", "Scene10_Moch"}),
+                    {"hp - 28", "hp - 19"},
+                    {"Вытирает что-то"}};
     return n;
 }
 
-// The objects of built trees by name (the last one wins, as the game's lookups do).
-std::multimap<std::string, engine::GameObject*> Index(const std::vector<engine::GameObject*>& roots) {
+ObjectIndex Index(const std::vector<engine::GameObject*>& roots) {
     std::multimap<std::string, engine::GameObject*> out;
     for (auto* r : roots)
         r->Walk(true, [&](const engine::GameObject* g) {
@@ -115,6 +212,7 @@ void GameScenesCheck(Context& ctx) {
                 if (ComponentNamed(g, type)) found = true;
             if (!found) ctx.Error(where + ": no " + type + " in the scene");
         }
+        if (needs.rules) needs.rules(ctx, where, index);
         for (auto& [name, states] : needs.states) {
             auto it = index.find(name);
             if (it == index.end()) {
@@ -135,9 +233,38 @@ void GameScenesCheck(Context& ctx) {
     }
 }
 
+// A name the scripts ask for finds exactly one clip (a clip is found when its name contains
+// the asked text), in every shipped language.
+void SceneSoundsCheck(Context& ctx) {
+    const std::string voices = "Sounds/MultiLanguage/", effects = "Sounds/NonLanguage";
+    auto finds = [](const std::vector<std::string>& pool, const std::string& name) {
+        std::vector<std::string> out;
+        for (auto& p : pool)
+            if (p.find(name) != std::string::npos) out.push_back("'" + p + "'");
+        return out;
+    };
+    auto report = [&ctx](const std::string& where, const std::string& name,
+                         const std::vector<std::string>& found) {
+        if (found.size() == 1) return;
+        std::string list;
+        for (auto& f : found)
+            list += (list.empty() ? "" : ", ") + f;
+        ctx.Error(where + ": the script asks for '" + name + "', which finds " +
+                  (found.empty() ? std::string("no clip") : list));
+    };
+    for (auto& [scene, needs] : SceneNeeds()) {
+        for (auto& lang : ctx.Languages())
+            for (auto& name : needs.voices)
+                report(scene + " (" + lang + ")", name, finds(ctx.ClipNames(voices + lang), name));
+        for (auto& name : needs.effects)
+            report(scene, name, finds(ctx.ClipNames(effects), name));
+    }
+}
+
 void GameTemplatesCheck(Context& ctx) {
     for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
-                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons"})
+                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons", "Effects/CleanSmoke",
+                             "Effects/SparkleBurst", "Effects/MagicBurst"})
         if (!engine::Resources::LoadTemplate(path))
             ctx.Error(std::string("template \"") + path + "\" does not load");
     // Every animation a hint may play exists on the finger's skeleton.
@@ -284,6 +411,8 @@ std::vector<Check> GameChecks() {
          GameScenesCheck},
         {"game templates", "the templates the game loads by path, and every animation of the finger",
          GameTemplatesCheck},
+        {"scene sounds", "every voice line and effect a scene's script asks for finds its one clip",
+         SceneSoundsCheck},
         {"service panels", "the warning panel, the grown-ups' gate and the pause panel, their picture and texts",
          ServicePanelsCheck},
         {"characters",
