@@ -12,6 +12,7 @@
 #include "engine/core/Resources.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/tutorials/Finger.h"
+#include "game/menus/SpokenMenu.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -37,7 +38,8 @@ std::map<std::string, Needs> SceneNeeds() {
                      {{"ButtonPlay2Age", "Button"}, {"ButtonPlay5Age", "Button"}, {"RateMePanel", "RateMePanel"},
                       {"SoundOn", "Image"}, {"SoundOff", "Image"}},
                      {},
-                     {"ButtonsInMenu", "MainMenuController"}};
+                     {"ButtonsInMenu", "MainMenuController", "SlidingPanel", "LangButton", "LangToggle",
+                      "SpokenMenu"}};
     Needs map;
     for (int i = 1; i <= 16; ++i) {
         std::string marker = "Scene (" + std::to_string(i) + ")";
@@ -160,6 +162,14 @@ void CharactersCheck(Context& ctx) {
     }
 }
 
+// The voice lines the game's code names itself (the story's lines are named by the scenes).
+void GameLinesCheck(Context& ctx) {
+    for (const char* name : {game::SpokenMenu::inviteLine, game::SpokenMenu::languageLine})
+        for (auto& lang : ctx.Languages())
+            if (const VoiceScript* script = ctx.Script(lang); script && !script->count(name))
+                ctx.Error(lang + ": the voice script has no line '" + name + "' (the menu speaks it)");
+}
+
 }  // namespace
 
 std::vector<Check> GameChecks() {
@@ -170,6 +180,7 @@ std::vector<Check> GameChecks() {
          GameTemplatesCheck},
         {"characters", "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},
+        {"game lines", "every shipped language has the voice lines the game's code asks for", GameLinesCheck},
     };
 }
 

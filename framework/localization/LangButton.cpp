@@ -185,6 +185,19 @@ void LangToggle::Awake() {
     if (toggle && lang == Languages::GetLanguage()) toggle->SetIsOnWithoutNotify(true);
 }
 
+void LangToggle::OnEnable() {
+    initialized = true;
+    LocalizationManager::OnLanguageLoaded() += SafeEvent<Language>::Handler::Bind(this, &LangToggle::Refresh);
+}
+
+void LangToggle::OnDisable() {
+    LocalizationManager::OnLanguageLoaded() -= SafeEvent<Language>::Handler::Bind(this, &LangToggle::Refresh);
+}
+
+void LangToggle::Refresh(Language current) {
+    if (toggle && current == lang && !toggle->isOn()) toggle->SetIsOnWithoutNotify(true);
+}
+
 void LangToggle::Start() {
     if (lang == Languages::GetLanguage()) SetToggle(true);
 }

@@ -49,9 +49,12 @@ public:
     bool initialized = false;
 
     void Awake() override;
-    void OnEnable() override { initialized = true; }
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void OnValueChanged(bool param) override;
+    // Shows a language chosen elsewhere (without choosing it again).
+    void Refresh(Language current);
 };
 
 }  // namespace framework
