@@ -19,6 +19,7 @@ void LanguageText::OnDisable() {
 void LanguageText::Refresh(Language) {
     auto* text = GetComponent<engine::ui::Text>();
     if (!text) return;
+    if (!LocalizationManager::localization_text()) return;  // the language-loaded event will
     text->text = LocalizationManager::GetString(AliasName(alias), missingText);
 }
 

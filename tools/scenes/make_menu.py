@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """Writes content/Scenes/MainMenu.json: the main menu with the two age buttons, settings,
-the language panel, the sound switch, the rate panel, the web site and exit."""
+the language panel, the sound switch, the rate panel, the web site and exit.
+
+Every screen shape: the camera is the shared scene camera (its aspect table and bars), the
+background reaches past the widest view, and everything a child touches sits in the canvas's
+"SafeArea" panel, which follows the screen's safe area."""
 from scene_file import write_scene
 
 LANGUAGES = ["English", "Russian", "German", "Polish"]
 # The language panel: a drawer at the right edge, hidden off screen, that slides in below the
 # language button with every flag in sight (two rows of two).
-PANEL_PATH = "Canvas/LanguagePanel/LanguageScrollBar"
+PANEL_PATH = "Canvas/SafeArea/LanguagePanel/Anchor/LanguageScrollBar"
 FLAG, GAP, PAD = 120, 16, 20
 PANEL_SIZE = 2 * FLAG + GAP + 2 * PAD
 # The hint finger draws on this layer, seen by the hint camera above the UI.
@@ -45,7 +49,7 @@ def ref(path, component=None):
 
 
 def make_language_panel():
-    content = "Canvas/LanguagePanel/LanguageScrollBar/Viewport/Content"
+    content = PANEL_PATH + "/Viewport/Content"
     toggles = []
     for i, lang in enumerate(LANGUAGES):
         x = FLAG / 2 + (i % 2) * (FLAG + GAP)
@@ -63,7 +67,7 @@ def make_language_panel():
         "name": "LanguageScrollBar", "rect": rect([0.5, 0.5], [0, 0], [PANEL_SIZE, PANEL_SIZE], pivot=[0, 1]),
         "components": [{"type": "Image", "sprite": "Art/Menu/Panel", "imageType": "Sliced", "color": "#fffaf0f0"},
                        {"type": "ScrollRect", "horizontal": False, "vertical": True, "movementType": "Clamped",
-                        "content": ref(content), "viewport": ref("Canvas/LanguagePanel/LanguageScrollBar/Viewport")},
+                        "content": ref(content), "viewport": ref(PANEL_PATH + "/Viewport")},
                        {"type": "SlidingPanel", "slide_direction": [-(PANEL_SIZE + 16) / PANEL_SIZE, 0],
                         "sliderDeuration": 0.35}],
         "children": [{"name": "Viewport", "rect": {"stretch": True, "size": [-2 * PAD, -2 * PAD]},
@@ -72,8 +76,11 @@ def make_language_panel():
                                     "components": [{"type": "ToggleGroup"}],
                                     "children": toggles}]}],
     }
-    # A point at the screen's right edge below the language button; the drawer hangs from it.
-    return {"name": "LanguagePanel", "rect": rect([1, 1], [0, -182], [0, 0]), "children": [panel]}
+    # The drawer hangs from a point at the safe area's right edge below the language button,
+    # clipped to the safe area, so that hidden it shows nowhere, not even beside a notch.
+    anchor = {"name": "Anchor", "rect": rect([1, 1], [0, -182], [0, 0]), "children": [panel]}
+    return {"name": "LanguagePanel", "rect": {"stretch": True}, "components": [{"type": "RectMask2D"}],
+            "children": [anchor]}
 
 
 def title():
@@ -96,6 +103,17 @@ def title():
                                          {"type": "LanguageTextKey", "text_key": "game_title"}]}]}
 
 
+def menu_character(name, template, position, scale, facing_left, shadow, lines):
+    t = {"position": position, "scale": scale}
+    if facing_left:
+        t["rotation"] = [0, 180, 0]
+    return {"name": name, "template": template, "transform": t,
+            "components": [{"type": "MenuGreeting", "lines": lines}],
+            "children": [{"name": "Shadow", "transform": {"scale": [shadow, shadow, 1]},
+                          "components": [{"type": "SpriteRenderer", "sprite": "Art/Menu/CharacterShadow",
+                                          "sortingOrder": -50}]}]}
+
+
 def main():
     menu_buttons = [
         button("ButtonPlay2Age", "Art/Menu/ButtonPlay2", [0.5, 0.5], [-170, -30], [230, 230]),
@@ -106,7 +124,7 @@ def main():
                children=[{"name": "Frame", "rect": {"stretch": True, "size": [24, 24]},
                           "components": [image("Art/Menu/LanguageFrame", raycastTarget=False)]}],
                extra=[{"type": "LangButton", "lang_array": ["Art/Menu/Flags/" + l for l in LANGUAGES],
-                       "parentSettings": ref("Canvas/PanelMenu/ButtonLanguage")}]),
+                       "parentSettings": ref("Canvas/SafeArea/PanelMenu/ButtonLanguage")}]),
     ]
     settings = {
         "name": "PanelSettings", "active": False, "rect": rect([0, 0], [470, 95], [640, 170]),
@@ -144,28 +162,35 @@ def main():
     }
     rate["children"][1]["children"] = stars
     objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-         "components": [{"type": "Camera", "orthographicSize": 3.6, "backgroundColor": "#8fd3f5",
-                         "cullingMask": ~(1 << HINT_LAYER)}]},
+        {"name": "Main Camera", "template": "Cameras/SceneCamera",
+         "set": {"": {"Camera": {"orthographicSize": 3.6, "backgroundColor": "#8fd3f5",
+                                 "cullingMask": ~(1 << HINT_LAYER)}}}},
         {"name": "HintCamera", "transform": {"position": [0, 0, -10]},
          "components": [{"type": "Camera", "orthographicSize": 3.6, "clearFlags": "Depth", "depth": 1,
                          "cullingMask": 1 << HINT_LAYER, "overUi": True}]},
         {"name": "Background", "components": [
             {"type": "SpriteRenderer", "sprite": "Art/Menu/Background", "sortingOrder": -100}]},
+        # The heroine and the dragon stand on the grass of the background (at (280, 640) and
+        # (1025, 642) of its 1280x720 layout: inside the 4:3 view, clear of the buttons) and
+        # greet a tap.
+        menu_character("Pepa", "Characters/Pepa/Pepa", [-3.6, -2.8, 0], 0.8, False, 0.73,
+                       ["hp - 90 ", "hp - 91 ", "hp - 92 "]),
+        menu_character("Dragon", "Characters/Dragon/Dragon", [3.85, -2.82, 0], 0.82, True, 1.12,
+                       ["dr - 90 ", "dr - 91 ", "dr - 92 "]),
         {"name": "MenuController", "components": [
             {"type": "MainMenuController"},
             {"type": "ButtonsInMenu",
-             "ButtonRateMe": ref("Canvas/PanelSettings/ButtonRateMe", "Button"),
-             "ButtonExit": ref("Canvas/PanelSettings/ButtonExit", "Button"),
-             "ButtonLanguage": ref("Canvas/PanelMenu/ButtonLanguage", "Button"),
-             "ButtonSound": ref("Canvas/PanelSettings/ButtonSound", "Button"),
-             "PanelMenu": ref("Canvas/PanelMenu"),
+             "ButtonRateMe": ref("Canvas/SafeArea/PanelSettings/ButtonRateMe", "Button"),
+             "ButtonExit": ref("Canvas/SafeArea/PanelSettings/ButtonExit", "Button"),
+             "ButtonLanguage": ref("Canvas/SafeArea/PanelMenu/ButtonLanguage", "Button"),
+             "ButtonSound": ref("Canvas/SafeArea/PanelSettings/ButtonSound", "Button"),
+             "PanelMenu": ref("Canvas/SafeArea/PanelMenu"),
              "LanguageScrollBar": ref(PANEL_PATH),
-             "ButtonWebSite": ref("Canvas/PanelSettings/ButtonWebSite", "Button"),
-             "ButtonSettings": ref("Canvas/PanelMenu/Button_Settings", "Button")},
+             "ButtonWebSite": ref("Canvas/SafeArea/PanelSettings/ButtonWebSite", "Button"),
+             "ButtonSettings": ref("Canvas/SafeArea/PanelMenu/Button_Settings", "Button")},
             # The sound layer also starts the background music that plays on across scenes.
             {"type": "SoundEffectsController"},
-            {"type": "SpokenMenu", "hintTarget": ref("Canvas/PanelMenu/ButtonPlay2Age", "Button"),
+            {"type": "SpokenMenu", "hintTarget": ref("Canvas/SafeArea/PanelMenu/ButtonPlay2Age", "Button"),
              "hintCamera": ref("HintCamera", "Camera"), "languagePanel": ref(PANEL_PATH, "SlidingPanel")}]},
         {"name": "Canvas", "rect": {},
          "components": [{"type": "Canvas", "sortingOrder": 0},
@@ -173,9 +198,13 @@ def main():
                          "referenceResolution": [1280, 720], "screenMatchMode": "Expand"},
                         {"type": "GraphicRaycaster"}],
          "children": [
-             title(),
-             {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
-             settings, language_panel, rate]},
+             # What the child touches stays clear of a notch; the rate panel's dimming covers all.
+             {"name": "SafeArea", "rect": {"stretch": True}, "components": [{"type": "SafeAreaContainer"}],
+              "children": [
+                  title(),
+                  {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
+                  settings, language_panel]},
+             rate]},
     ]
     write_scene("MainMenu", objects)
 
