@@ -99,8 +99,10 @@ void SpokenMenu::Invite() {
     engine::Camera* cam = hintCamera ? hintCamera.get() : engine::Camera::main();
     if (!rt || !cam) return;
     if (engine::Camera* main = engine::Camera::main(); main && main != cam) {
-        // The same view as the scene's, so the hand has the size it has on the map.
+        // The same view as the scene's (its size for the screen's shape, its bars), so the hand
+        // has the size it has on the map.
         cam->orthographicSize = main->orthographicSize;
+        cam->rect = main->rect;
         cam->transform()->SetPosition(main->transform()->position());
     }
     engine::Vector2 p = ScreenCentre(rt);

@@ -371,7 +371,7 @@ std::shared_ptr<engine::AudioClip> VoiceOf(const std::string& lang, const std::s
 
 // Seconds of coarse frames (nothing here needs finer ones).
 void Wait(TestWorld& w, float seconds) {
-    w.Frames(static_cast<int>(seconds * 20 + 0.5f), 0.05f);
+    w.Frames(static_cast<int>(seconds * 10 + 0.5f), 0.1f);
 }
 }  // namespace
 
@@ -420,9 +420,11 @@ TEST(SpokenMenu, NoInvitationWhileAPanelCoversTheMenuAndEachFlagSaysItsName) {
     ASSERT_NE(menu, nullptr);
     auto* spoken = engine::FindObjectOfType<SpokenMenu>();
     auto* panel = menu->LanguageScrollBar->GetComponent<framework::SlidingPanel>();
+    spoken->firstDelay = 1;
     TapAt(w, menu->ButtonLanguage->gameObject());
-    Wait(w, 8);
+    Wait(w, 2);
     EXPECT_EQ(spoken->invites, 0);
+    spoken->firstDelay = 6;  // none while the flags speak
 
     // Each flag in its own voice, the current one too, whichever voices the menu has.
     struct Case {
@@ -430,9 +432,9 @@ TEST(SpokenMenu, NoInvitationWhileAPanelCoversTheMenuAndEachFlagSaysItsName) {
         const char* voice;
     } cases[] = {{"German", "German"}, {"German", "German"}, {"Polish", "Polish"}, {"English", "English"}};
     for (auto& c : cases) {
-        Wait(w, 1);  // a chosen language closes the panel
+        Wait(w, 0.7f);  // a chosen language closes the panel
         if (!panel->sliderShown) TapAt(w, menu->ButtonLanguage->gameObject());
-        Wait(w, 0.5f);
+        Wait(w, 0.4f);
         TapAt(w, Helpers::Find(c.flag));
         auto playing = Playing();
         auto want = VoiceOf(c.voice, SpokenMenu::languageLine);
