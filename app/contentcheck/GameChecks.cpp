@@ -1,7 +1,10 @@
 // Checks of the names the game's code looks up: in each scene, the objects it finds by name,
 // the components and animator states it relies on; the templates it loads by path; the
 // parameters every character's animator must have; the states of the finger's skeleton; the
-// menu characters' greetings.
+// menu characters' greetings; the service panels' parts and texts.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -11,8 +14,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/render/Render.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Ui.h"
 #include "framework/tutorials/Finger.h"
+#include "framework/ui/GrownUpGate.h"
+#include "framework/ui/PauseManager.h"
+#include "framework/ui/WarningPanel.h"
 #include "game/menus/MenuGreeting.h"
 #include "game/menus/SpokenMenu.h"
 
@@ -34,17 +42,18 @@ struct Needs {
 
 std::map<std::string, Needs> SceneNeeds() {
     std::map<std::string, Needs> n;
-    n["MainMenu"] = {
-        {"ButtonPlay2Age", "ButtonPlay5Age", "PanelMenu", "PanelSettings", "Button_Settings",
-         "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table", "star1",
-         "star2", "star3", "star4", "star5", "true", "false"},
-        {{"ButtonPlay2Age", "Button"},
-         {"ButtonPlay5Age", "Button"},
-         {"RateMePanel", "RateMePanel"},
-         {"SoundOn", "Image"},
-         {"SoundOff", "Image"}},
-        {},
-        {"ButtonsInMenu", "MainMenuController", "SlidingPanel", "LangButton", "LangToggle", "SpokenMenu"}};
+    n["MainMenu"] = {{"ButtonPlay2Age", "ButtonPlay5Age", "PanelMenu", "PanelSettings", "Button_Settings",
+                      "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table",
+                      "star1", "star2", "star3", "star4", "star5", "true", "false"},
+                     {{"ButtonPlay2Age", "Button"},
+                      {"ButtonPlay5Age", "Button"},
+                      {"RateMePanel", "RateMePanel"},
+                      {"SoundOn", "Image"},
+                      {"SoundOff", "Image"}},
+                     {},
+                     {"ButtonsInMenu", "MainMenuController", "QuitMenu", "SlidingPanel", "LangButton",
+                      "LangToggle", "SpokenMenu"}};
+    n["MainMenu"].objects.push_back("Thanks");
     Needs map;
     for (int i = 1; i <= 16; ++i) {
         std::string marker = "Scene (" + std::to_string(i) + ")";
@@ -55,12 +64,13 @@ std::map<std::string, Needs> SceneNeeds() {
     }
     map.objects.push_back("Opened");
     map.objects.push_back("Closed");
-    map.componentsAnywhere = {"MapController"};
+    map.componentsAnywhere = {"MapController", "SwitchBackToScene"};
     n["Map"] = map;
     n["Scene1"] = {{"Menu", "ButtonMenu"},
                    {{"ButtonMenu", "Button"}, {"Menu", "Animator"}},
                    {{"Menu", {"ButtonMenu", "ButtonMenu_exit"}}, {"Main Camera", {"Zoom"}}},
-                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker"}};
+                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker", "SwitchBackToScene",
+                    "PausePanel", "PauseButton"}};
     return n;
 }
 
@@ -148,6 +158,68 @@ void GameTemplatesCheck(Context& ctx) {
     }
 }
 
+// The service panels: the named parts their code relies on, their picture and their texts in
+// every shipped language.
+void ServicePanelsCheck(Context& ctx) {
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate(framework::WarningPanel::prefab_path)) {
+        auto* p = tpl->GetComponent<framework::WarningPanel>();
+        if (!p) {
+            ctx.Error("WarningPanel: the template has no WarningPanel");
+        } else {
+            std::pair<const char*, bool> parts[] = {
+                {"panel", p->panel}, {"tigle_text", p->tigle_text}, {"warning_text", p->warning_text},
+                {"toggle", p->toggle}, {"toggle_text", p->toggle_text}, {"image", p->image},
+                {"process_indicator", p->process_indicator}, {"accept_button", p->accept_button},
+                {"cancel_button", p->cancel_button}, {"animator", p->animator}};
+            for (auto& [name, set] : parts)
+                if (!set) ctx.Error(std::string("WarningPanel: no ") + name);
+            if (p->animator && p->animator->controller)
+                for (const char* trigger : {"Show", "Hide"})
+                    if (p->animator->controller->FindParameter(trigger) < 0)
+                        ctx.Error(std::string("WarningPanel: the animator has no trigger \"") + trigger + "\"");
+        }
+    } else {
+        ctx.Error("template \"WarningPanel\" does not load");
+    }
+    if (!engine::Resources::Load<engine::Sprite>(framework::WarningPanel::nointernet_sprite))
+        ctx.Error(std::string("the picture \"") + framework::WarningPanel::nointernet_sprite + "\" does not load");
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate(framework::GrownUpGate::prefab_path)) {
+        auto* g = tpl->GetComponent<framework::GrownUpGate>();
+        if (!g || !g->question || !g->entered || !g->close_button || g->keys.size() != 10 ||
+            std::any_of(g->keys.begin(), g->keys.end(), [](auto& k) { return !k; }))
+            ctx.Error("GrownUpGate: the template needs its question, entry, close button and the keys 0 to 9");
+    } else {
+        ctx.Error("template \"GrownUpGate\" does not load");
+    }
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate("UI/InGameButtons")) {
+        auto* pause = tpl->GetComponentInChildren<framework::PausePanel>(true);
+        // In the story scenes the back key closes the pause panel or goes to the map.
+        if (!pause || pause->show_on_esc || !pause->pannel || !pause->blocker)
+            ctx.Error("UI/InGameButtons: needs a PausePanel with its body and blocker, not toggled by the back key");
+    }
+    std::vector<std::string> keys = {"quit_dialogue", "yes", "no", "pause", "gate_title", "gate_question",
+                                     "gate_wrong", "rate_thanks"};
+    for (int d = 0; d <= 9; ++d) keys.push_back("digit_" + std::to_string(d));
+    for (const std::string& lang : ctx.Languages()) {
+        std::string lower = lang;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string file = "LanguageText/Text" + lower + ".json";
+        std::ifstream in(ctx.ResourceDir() / file);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.contains("data")) {
+            ctx.Error(file + ": missing or damaged");
+            continue;
+        }
+        std::map<std::string, std::string> texts;
+        for (auto& e : j["data"])
+            if (e.is_object() && e.value("key", "") != "") texts[e["key"]] = e.value("text", "");
+        for (auto& k : keys)
+            if (texts[k].empty()) ctx.Error(file + ": no text for \"" + k + "\"");
+        if (texts["gate_question"].find("{0}") == std::string::npos)
+            ctx.Error(file + ": \"gate_question\" has no {0} for the numbers");
+    }
+}
+
 void CharactersCheck(Context& ctx) {
     const char* kits[] = {"Characters/Pepa/Pepa", "Characters/Dragon/Dragon",
                           "Characters/Friends/Bunny/Bunny", "Characters/Friends/Hedgehog/Hedgehog",
@@ -222,6 +294,8 @@ std::vector<Check> GameChecks() {
          GameScenesCheck},
         {"game templates", "the templates the game loads by path, and every animation of the finger",
          GameTemplatesCheck},
+        {"service panels", "the warning panel, the grown-ups' gate and the pause panel, their picture and texts",
+         ServicePanelsCheck},
         {"characters",
          "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},

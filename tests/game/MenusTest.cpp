@@ -14,6 +14,8 @@
 #include "framework/localization/SlidingPanel.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/tutorials/Finger.h"
+#include "framework/ui/BackKey.h"
+#include "framework/ui/GrownUpGate.h"
 #include "framework/ui/ServiceFade.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
@@ -160,6 +162,14 @@ TEST(MainMenu, LanguagePanelChoosesVoicesAndTextsAndLeavesTheMenuAsItWas) {
     w.Frames(40);
     EXPECT_FALSE(panel->sliderShown);
     EXPECT_EQ(MenuInteractable(), before);
+    // Open, the back key closes it first, and asks nothing more.
+    TapAt(w, menu->ButtonLanguage->gameObject());
+    w->input.Queue(engine::InputEvent(engine::InputEvent::KeyPress, {}, engine::KeyCode::Escape));
+    w.Frames(40);
+    EXPECT_FALSE(panel->sliderShown);
+    EXPECT_EQ(MenuInteractable(), before);
+    EXPECT_FALSE(framework::BackKey::Contains(panel));
+    EXPECT_EQ(framework::BackKey::OpenCount(), 0);
 }
 
 // A player who chose a voice before the texts followed it gets the texts of that language.
@@ -304,7 +314,7 @@ TEST(MainMenu, ATapOnTheMenusUiOverACharacterIsTheUis) {
     EXPECT_TRUE(Helpers::Find("PanelSettings")->activeSelf());
 }
 
-TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
+TEST(RatePanel, StarsLightNoneOpensTheStoreAndEveryAnswerIsThanked) {
     TestWorld w(game_test::BuiltGameWorld());
     ButtonsInMenu* menu = OpenMenu(w);
     menu->ButtonSettings->Press();
@@ -320,20 +330,52 @@ TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
             if (s->GetComponent<engine::ui::Image>()->overrideSprite == rate->imageStarTrue) ++n;
         return n;
     };
+    auto thanked = [&] { return Helpers::Find("Thanks")->activeInHierarchy(); };
     rate->list_Stars[4]->GetComponent<engine::ui::Button>()->Press();
     EXPECT_EQ(lit(), 5);
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());  // a star alone opens nothing
     rate->list_Stars[1]->GetComponent<engine::ui::Button>()->Press();
     EXPECT_EQ(lit(), 2);
     ButtonNamed("true")->Press();
+    EXPECT_TRUE(thanked());
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());
+    w.Frames(132);  // the thanks stay two seconds
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("RateMeShown"));
-    EXPECT_TRUE(w->app.openedUrls.empty());
+
+    // Four stars: thanked too, and the store opens only behind the grown-ups' gate.
     menu->ButtonRateMe->Press();
+    EXPECT_FALSE(thanked());
     rate->EnableStars(4);
     ButtonNamed("true")->Press();
+    EXPECT_TRUE(thanked());
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());  // the thanks come first
+    w.Frames(132);
+    EXPECT_FALSE(panel->activeSelf());
+    auto* gate = framework::GrownUpGate::current();
+    ASSERT_NE(gate, nullptr);
+    w.Frames(30);
+    EXPECT_TRUE(w->app.openedUrls.empty());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("RateMeShown"));
+    for (int n : gate->answer())
+        gate->Press(n);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RateMeShown"), 1);
     ASSERT_EQ(w->app.openedUrls.size(), 1u);
     EXPECT_EQ(w->app.openedUrls[0].rfind("market://details?id=", 0), 0u);
+}
+
+TEST(MainMenu, TheWebSiteOpensOnlyBehindTheGrownUpsGate) {
+    TestWorld w(game_test::BuiltGameWorld());
+    ButtonsInMenu* menu = OpenMenu(w);
+    menu->ButtonSettings->Press();
+    menu->ButtonWebSite->Press();
+    auto* gate = framework::GrownUpGate::current();
+    ASSERT_NE(gate, nullptr);
+    w.Frames(120);
+    EXPECT_TRUE(w->app.openedUrls.empty());
+    for (int n : gate->answer())
+        gate->Press(n);
+    EXPECT_EQ(w->app.openedUrls, (std::vector<std::string>{ButtonsInMenu::webSiteUrl}));
 }
 
 TEST(InGameButtons, TheMenuButtonAlternatesItsStates) {
