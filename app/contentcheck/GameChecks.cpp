@@ -24,6 +24,7 @@
 #include "framework/ui/PauseManager.h"
 #include "framework/ui/WarningPanel.h"
 #include "game/menus/MenuGreeting.h"
+#include "game/menus/SpokenMenu.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -114,7 +115,8 @@ std::map<std::string, Needs> SceneNeeds() {
                       {"SoundOn", "Image"},
                       {"SoundOff", "Image"}},
                      {},
-                     {"ButtonsInMenu", "MainMenuController", "QuitMenu"}};
+                     {"ButtonsInMenu", "MainMenuController", "QuitMenu", "SlidingPanel", "LangButton",
+                      "LangToggle", "SpokenMenu"}};
     n["MainMenu"].objects.push_back("Thanks");
     Needs map;
     for (int i = 1; i <= 16; ++i) {
@@ -367,6 +369,14 @@ void CharactersCheck(Context& ctx) {
     }
 }
 
+// The voice lines the game's code names itself (the story's lines are named by the scenes).
+void GameLinesCheck(Context& ctx) {
+    for (const char* name : {game::SpokenMenu::inviteLine, game::SpokenMenu::languageLine})
+        for (auto& lang : ctx.Languages())
+            if (const VoiceScript* script = ctx.Script(lang); script && !script->count(name))
+                ctx.Error(lang + ": the voice script has no line '" + name + "' (the menu speaks it)");
+}
+
 // Each character of the menu that greets a tap can wave and talk, and every line it may say is
 // in the voice script of every shipped language.
 void GreetingsCheck(Context& ctx) {
@@ -420,6 +430,7 @@ std::vector<Check> GameChecks() {
          CharactersCheck},
         {"menu greetings", "the menu's characters can be tapped, wave, and say lines every language voices",
          GreetingsCheck},
+        {"game lines", "every shipped language has the voice lines the game's code asks for", GameLinesCheck},
     };
 }
 

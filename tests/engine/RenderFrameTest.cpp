@@ -284,6 +284,37 @@ TEST(RenderFrame, OverlayPassesDrawAfterCamerasInOrder) {
     EXPECT_TRUE(Near(RenderStage::Pixel(50, 20), kBlue));
 }
 
+TEST(RenderFrame, AnOverUiCameraDrawsBetweenTheUiAndLaterOverlays) {
+    RenderStage s;
+    constexpr int kHintLayer = 8;
+    s.camera->cullingMask = ~(1 << kHintLayer);
+    s.Square("Hint", Color::red(), {0, 0, 0}, 1.0f)->gameObject()->layer = kHintLayer;
+    GameObject* g = GameObject::Create("Hint Camera");
+    g->transform()->SetPosition({0, 0, -10});
+    auto* over = g->AddComponent<Camera>();
+    over->orthographicSize = 1;
+    over->clearFlags = CameraClearFlags::Depth;
+    over->cullingMask = 1 << kHintLayer;
+    over->overUi = true;
+    auto fill = [](Color c, float from) {
+        return [c, from](RenderBackend& b) {
+            float w = static_cast<float>(b.width()), h = static_cast<float>(b.height());
+            Vertex v[4] = {{{0, h * from}, c, {}}, {{w, h * from}, c, {}}, {{w, h}, c, {}}, {{0, h}, c, {}}};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            b.DrawGeometry(nullptr, v, 4, idx, 6);
+        };
+    };
+    Graphics::AddOverlayPass(0, fill(Color::green(), 0));      // the canvases
+    Graphics::AddOverlayPass(500, fill(Color::blue(), 0.7f));  // a developer overlay
+    s.Frame();
+    EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kRed));
+    EXPECT_TRUE(Near(RenderStage::Pixel(50, 90), kBlue));
+    EXPECT_TRUE(Near(RenderStage::Pixel(5, 5), kGreen));  // it does not clear what the UI drew
+    over->overUi = false;
+    s.Frame();
+    EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kGreen));
+}
+
 TEST(RenderFrame, SceneFilesBuildRenderComponents) {
     RenderStage s;
     ASSERT_TRUE(SceneManager::LoadScene("Stage"));
