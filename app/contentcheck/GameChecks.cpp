@@ -12,6 +12,8 @@
 #include "engine/core/Resources.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/tutorials/Finger.h"
+#include "game/scenes/OneAnimalScenes.h"
+#include "game/scenes/Scene2.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -24,10 +26,39 @@ namespace {
 // What a scene must hold: objects by name, the components on them and animator states.
 struct Needs {
     std::vector<std::string> objects;
-    std::vector<std::pair<std::string, std::string>> components;  // object, type name
+    std::vector<std::pair<std::string, std::string>> components;           // object, type name
     std::vector<std::pair<std::string, std::vector<std::string>>> states;  // object with an animator
     std::vector<std::string> componentsAnywhere;  // type names that must be in the scene
+    std::vector<std::pair<std::string, std::vector<std::string>>> parameters;  // object with an animator
 };
+
+// The story scripts: what each scene's controller says and plays.
+struct Script {
+    std::string scene;
+    std::vector<std::string> lines, sounds;
+};
+
+std::vector<std::unique_ptr<game::OneAnimalScene>> HidingScenes() {
+    std::vector<std::unique_ptr<game::OneAnimalScene>> out;
+    out.push_back(std::make_unique<game::Scene3>());
+    out.push_back(std::make_unique<game::Scene5>());
+    out.push_back(std::make_unique<game::Scene7>());
+    out.push_back(std::make_unique<game::Scene9>());
+    out.push_back(std::make_unique<game::Scene11>());
+    out.push_back(std::make_unique<game::Scene13>());
+    out.push_back(std::make_unique<game::Scene15>());
+    return out;
+}
+const char* const kHidingSceneNames[] = {"Scene3",  "Scene5",  "Scene7", "Scene9",
+                                         "Scene11", "Scene13", "Scene15"};
+
+std::vector<Script> Scripts() {
+    std::vector<Script> out{{"Scene2", game::Scene2::SpokenLines(), game::Scene2::SoundEffects()}};
+    auto hiding = HidingScenes();
+    for (size_t i = 0; i < hiding.size(); ++i)
+        out.push_back({kHidingSceneNames[i], hiding[i]->SpokenLines(), hiding[i]->SoundEffects()});
+    return out;
+}
 
 std::map<std::string, Needs> SceneNeeds() {
     std::map<std::string, Needs> n;
@@ -37,7 +68,8 @@ std::map<std::string, Needs> SceneNeeds() {
                      {{"ButtonPlay2Age", "Button"}, {"ButtonPlay5Age", "Button"}, {"RateMePanel", "RateMePanel"},
                       {"SoundOn", "Image"}, {"SoundOff", "Image"}},
                      {},
-                     {"ButtonsInMenu", "MainMenuController"}};
+                     {"ButtonsInMenu", "MainMenuController"},
+                     {}};
     Needs map;
     for (int i = 1; i <= 16; ++i) {
         std::string marker = "Scene (" + std::to_string(i) + ")";
@@ -53,7 +85,56 @@ std::map<std::string, Needs> SceneNeeds() {
     n["Scene1"] = {{"Menu", "ButtonMenu"},
                    {{"ButtonMenu", "Button"}, {"Menu", "Animator"}},
                    {{"Menu", {"ButtonMenu", "ButtonMenu_exit"}}, {"Main Camera", {"Zoom"}}},
-                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker"}};
+                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker"},
+                   {}};
+    Needs party{{"Menu", "ButtonMenu", "CakeBIG", "Cake2", "Plates", "SmallGame", "MagicEffectPos",
+                 "Dragon_1", "Candle_Fire"},
+                {{"CakeBIG", "Scene2_Cake"}, {"CakeBIG", "BoxCollider2D"}, {"SmallGame", "LineRenderer"}},
+                {{"Main Camera", {"Zoom"}},
+                 {"Dragon", {"Idle", "DancingWithBuben", "IPadSwipeEndScene"}},
+                 {"Pepa", {"MagicSwipe"}},
+                 {"FreezeCharacterR", {"Frozen"}}},
+                {"Scene2", "PlayerController", "SoundEffectsController", "Talker"},
+                {{"FreezeCharacterR", {"freeze"}}}};
+    for (int i = 0; i < 6; ++i) {
+        std::string point = "Point" + std::to_string(i);
+        party.objects.push_back(point);
+        party.components.push_back({point, "CircleCollider2D"});
+    }
+    for (int i = 1; i <= 5; ++i) {
+        std::string candle = "TheCandle (" + std::to_string(i) + ")", place = "CandlePos" + std::to_string(i);
+        party.objects.insert(party.objects.end(), {candle, place});
+        party.components.insert(party.components.end(), {{candle, "Scene8_VaseChild"},
+                                                         {candle, "BoxCollider2D"},
+                                                         {candle, "SpriteRenderer"},
+                                                         {place, "Scene8_VaseParent"},
+                                                         {place, "SpriteRenderer"}});
+    }
+    n["Scene2"] = party;
+
+    auto hiding = HidingScenes();
+    for (size_t i = 0; i < hiding.size(); ++i) {
+        const game::OneAnimalRow& row = hiding[i]->row();
+        Needs h{{"Menu", "ButtonMenu", "Panel_Animals", "Panel_AnimalsObj", "Glaza (2)", "Dragon_1",
+                 "Dragon_2", row.point},
+                {{"Panel_Animals", "Panel_Animals"}},
+                {{"Dragon", {"ipadGet_dino", "ipadLook_dino"}}},
+                {kHidingSceneNames[i], "PlayerController", "SoundEffectsController", "Talker"},
+                {}};
+        if (i + 1 == hiding.size()) {
+            h.objects.push_back("tablet");
+            h.states[0].second.push_back("Cry");
+        }
+        for (const char* animal : {"OrangeFox", "GreenFrog", "BlueFish", "YellowChicken", "BlackCrow",
+                                   "BrownLizard", "WhiteBird"}) {
+            h.objects.push_back(animal);
+            h.components.insert(h.components.end(),
+                                {{animal, "Panel_AnimalsItem"}, {animal, "CircleCollider2D"}});
+            h.states.push_back({animal, {"Hidden", "Shown"}});
+            h.parameters.push_back({animal, {"Show", "Pressed"}});
+        }
+        n[kHidingSceneNames[i]] = h;
+    }
     return n;
 }
 
@@ -114,13 +195,25 @@ void GameScenesCheck(Context& ctx) {
                 if (anim->controller->layers.empty() || anim->controller->layers[0].FindState(s) < 0)
                     ctx.Error(where + ": the animator of \"" + name + "\" has no state \"" + s + "\"");
         }
+        for (auto& [name, params] : needs.parameters) {
+            auto it = index.find(name);
+            auto* anim = it == index.end() ? nullptr : it->second->GetComponent<engine::Animator>();
+            if (!anim || !anim->controller) {
+                ctx.Error(where + ": \"" + name +
+                          "\" has no animator with a controller (its parameters are set)");
+                continue;
+            }
+            for (auto& p : params)
+                if (anim->controller->FindParameter(p) < 0)
+                    ctx.Error(where + ": the animator of \"" + name + "\" has no parameter \"" + p + "\"");
+        }
         for (auto* r : roots) engine::DestroyImmediate(r);
     }
 }
 
 void GameTemplatesCheck(Context& ctx) {
     for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
-                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons"})
+                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons", "Scene2/2D_PickItem_02"})
         if (!engine::Resources::LoadTemplate(path)) ctx.Error(std::string("template \"") + path + "\" does not load");
     // Every animation a hint may play exists on the finger's skeleton.
     if (engine::GameObject* finger = engine::Resources::LoadTemplate("FingerTutorial/Prefabs/FingerPrefab")) {
@@ -160,6 +253,32 @@ void CharactersCheck(Context& ctx) {
     }
 }
 
+// Every line a story script says is in every shipped language, every effect it plays is in the
+// sound list, and the animals the heroine turns into are characters that can walk.
+void StoryScriptsCheck(Context& ctx) {
+    for (auto& script : Scripts()) {
+        for (auto& line : script.lines) {
+            if (line.empty()) continue;
+            for (auto& lang : ctx.Languages())
+                if (const VoiceScript* vs = ctx.Script(lang); vs && !vs->count(line))
+                    ctx.Error(script.scene + " says '" + line + "', which the " + lang + " script lacks");
+        }
+        for (auto& sound : script.sounds)
+            if (!ctx.Sounds().contains(sound))
+                ctx.Error(script.scene + " plays '" + sound + "', which the sound list lacks");
+    }
+    for (auto& scene : HidingScenes()) {
+        std::string path = "Animals/" + scene->row().animal;
+        engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
+        if (!tpl) {
+            ctx.Error("the animal template \"" + path + "\" does not load");
+            continue;
+        }
+        if (!ComponentNamed(tpl, "PlayerController"))
+            ctx.Error(path + ": no PlayerController (the bird walks)");
+    }
+}
+
 }  // namespace
 
 std::vector<Check> GameChecks() {
@@ -170,6 +289,8 @@ std::vector<Check> GameChecks() {
          GameTemplatesCheck},
         {"characters", "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},
+        {"story scripts", "every line the story scenes say is in every language, every effect they play is listed",
+         StoryScriptsCheck},
     };
 }
 
