@@ -146,8 +146,8 @@ def hide_background(n):
         els += flowers([(260, 860), (1000, 840), (1300, 700), (1600, 860), (2000, 790)])
     elif n == 7:  # a flowering bush beside the pond where the fish swims
         els = garden(d, "flowers", (0, 500))
-        els += berry_bush(*px(-7.0, -2.3), k=0.8, berry="#ff7aa8", leaf="#56b85e")
-        els += pond(*px(-4.4, -3.15), 260, 66)
+        els += berry_bush(*px(-7.6, -2.2), k=0.8, berry="#ff7aa8", leaf="#56b85e")
+        els += pond(*px(-5.5, -3.3), 200, 56)
         els += flowers([(240, 880), (1020, 760), (1320, 850), (1560, 700), (1760, 860), (2060, 740), (1900, 640)],
                        cols=("#ff7aa8", "#ffffff", "#ffd23f", "#8c6cf2"), r=8)
     elif n == 9:  # fir trees by the pond, a cool green morning
@@ -164,10 +164,10 @@ def hide_background(n):
         els.append(path("M%s %s Q%s %s %s %s L%s %s Q%s %s %s %s Z" % (
             f(tx - 34), f(ty), f(tx - 20), f(ty - 200), f(tx - 14), f(ty - 330), f(tx + 14), f(ty - 330), f(tx + 22),
             f(ty - 200), f(tx + 34), f(ty)), **outlined("#a36a3d", 6)))
-        bx, by = px(-4.6, -0.95)
-        els.append(path("M%s %s Q%s %s %s %s" % (f(tx + 8), f(ty - 250), f(bx - 80), f(by + 10), f(bx + 70), f(by)),
+        bx, by = px(-4.6, -0.45)
+        els.append(path("M%s %s Q%s %s %s %s" % (f(tx + 8), f(ty - 290), f(bx - 80), f(by + 10), f(bx + 70), f(by)),
                         stroke="#8e5a2c", sw=22))
-        els.append(path("M%s %s Q%s %s %s %s" % (f(tx + 8), f(ty - 250), f(bx - 80), f(by + 10), f(bx + 70), f(by)),
+        els.append(path("M%s %s Q%s %s %s %s" % (f(tx + 8), f(ty - 290), f(bx - 80), f(by + 10), f(bx + 70), f(by)),
                         stroke="#b07a45", sw=12))
         els.append(path(blob(tx, ty - 420, 150, 11, 0.1, 7), **outlined("#5cae5a", 6)))
         els.append(path(blob(tx - 60, ty - 470, 60, 7, 0.1, 2), fill="#8fd66a", op=0.55))
@@ -305,10 +305,10 @@ def tablet_glow(d):
 SCENE_NOTES = {
     3: "a summer meadow with the big berry bush (foot at world (−5, −2.7))",
     5: "a morning garden: the round tree and the lily pond (centre at world (−4.4, −3.2))",
-    7: "a garden in flower: the flowering bush and the pond the fish swims in (centre at world (−4.4, −3.15))",
+    7: "a garden in flower: the flowering bush and the pond the fish swims in (centre at world (−5.5, −3.3))",
     9: "fir trees by a little pond, a cool green morning",
     11: "a warm evening: the garden path into the distance and a tree with a low branch (its tip at world "
-        "(−4.6, −0.95))",
+        "(−4.6, −0.45))",
     13: "autumn: orange trees, falling leaves and the warm stone (top near world (−4.9, −2.7))",
     15: "spring: the blossom tree whose crown the bird hides in (branch at world (−4.9, 0.35))",
 }

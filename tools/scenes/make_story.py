@@ -287,10 +287,10 @@ TABLET = (DRAGON[0] - 0.22 * DRAGON_SCALE, DRAGON[1] + 0.86 * DRAGON_SCALE)
 HIDES = {
     3: dict(animal="OrangeFox", point=("TransPos", (-4.9, -3.45)), sky="#bfe8ff"),
     5: dict(animal="GreenFrog", point=("TransPos", (-4.9, -3.45)), sky="#fff1cf"),
-    7: dict(animal="BlueFish", point=("TransformationPosition", (-4.4, -3.55)), sky="#d6f1ff",
-            front=("WaterFront", "Art/Scenes/Scene7/WaterFront", (-4.4, -3.55))),
+    7: dict(animal="BlueFish", point=("TransformationPosition", (-5.5, -3.75)), sky="#d6f1ff",
+            front=("WaterFront", "Art/Scenes/Scene7/WaterFront", (-5.5, -3.5), 0.77)),
     9: dict(animal="YellowChicken", point=("TransPos", (-4.6, -3.45)), sky="#cfeaf5"),
-    11: dict(animal="BlackCrow", point=("TransPos", (-4.75, -0.95)), sky="#ffd9c4",
+    11: dict(animal="BlackCrow", point=("TransPos", (-4.75, -0.45)), sky="#ffd9c4",
              dragon_1=(0.9, -1.7)),
     13: dict(animal="BrownLizard", point=("TransPos", (-4.9, -2.85)), sky="#e9f2f0"),
     15: dict(animal="WhiteBird", point=("TransPos", (-4.7, 0.35)), sky="#f3f4ff"),
@@ -311,8 +311,8 @@ def hide_scene(n):
     objects.append(obj("Dragon_1", h.get("dragon_1", (-0.6, -3.5))))
     objects.append(obj("Dragon_2", (2.6, -3.5)))
     if "front" in h:
-        fname, fsprite, fat = h["front"]
-        objects.append(obj(fname, (fat[0], fat[1] - 0.05), [sprite(fsprite, 25)]))
+        fname, fsprite, fat, fscale = h["front"]
+        objects.append(obj(fname, fat, [sprite(fsprite, 25)], scale=fscale))
     # The dragon's searching bubble over his head while he calls out.
     objects.append(obj("Glaza (2)", (DRAGON[0] - 0.9, DRAGON[1] + 3.6), [sprite("Art/Scenes/Hide/LookBubble", 40)],
                        [obj("Eyes", (0, 0.05), [sprite("Art/Scenes/Hide/LookEyes", 41),
