@@ -387,7 +387,7 @@ def scene2():
                              order=5))
     objects.append(character("Dragon", "Characters/Dragon/Dragon", (11.5, -3.5), DRAGON_SCALE, facing_left=True,
                              order=52))
-    objects.append(obj("Dragon_1", (5.2, -3.5)))
+    objects.append(obj("Dragon_1", (4.9, -3.5)))
 
     points = star_points()
     for i, (x, y) in enumerate(points):
