@@ -380,10 +380,10 @@ def scene2():
 
     objects.append(character("Pepa", "Characters/Pepa/Pepa", (-5.0, -3.55), 0.95, order=50))
     # The friends sit behind the table, beside the cake.
-    objects.append(character("Bunny", "Characters/Friends/Bunny/Bunny", (-2.75, -1.5), 0.74, order=6))
-    objects.append(character("Hedgehog", "Characters/Friends/Hedgehog/Hedgehog", (2.4, -1.6), 0.72,
+    objects.append(character("Bunny", "Characters/Friends/Bunny/Bunny", (-2.75, -1.2), 0.74, order=6))
+    objects.append(character("Hedgehog", "Characters/Friends/Hedgehog/Hedgehog", (2.4, -1.25), 0.72,
                              facing_left=True, order=7))
-    objects.append(character("BearCub", "Characters/Friends/BearCub/BearCub", (3.35, -1.45), 0.74, facing_left=True,
+    objects.append(character("BearCub", "Characters/Friends/BearCub/BearCub", (3.35, -1.15), 0.74, facing_left=True,
                              order=5))
     objects.append(character("Dragon", "Characters/Dragon/Dragon", (11.5, -3.5), DRAGON_SCALE, facing_left=True,
                              order=52))
