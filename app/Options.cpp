@@ -15,7 +15,9 @@ std::string Usage() {
            "  --content-dir DIR     the game's content (default: the build's content folder)\n"
            "  --scene NAME          start in that scene instead of the first one\n"
            "  --seconds S           quit after S seconds of game time\n"
-           "  --size WxH            screen size in pixels (default 1280x720)\n"
+           "  --size WxH            screen size in pixels, landscape (default 1280x720)\n"
+           "  --safe-area L,T,R,B   pixels a notch or rounded corners take at the left, top, right\n"
+           "                        and bottom of the screen (default 0,0,0,0)\n"
            "  --input FILE          timed input script (one event a line)\n"
            "  --seed N              seed of the random numbers\n"
            "  --platform P          android or linux (android runs the phone-only paths)\n"
@@ -37,6 +39,7 @@ std::string DefaultDataDir() {
 }
 
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+    std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -49,10 +52,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--offline") o.offline = true;
-        else if (a == "--autoplay") o.autoplay = true;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--offline")
+            o.offline = true;
+        else if (a == "--autoplay")
+            o.autoplay = true;
         else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
@@ -120,13 +127,42 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(v)) return false;
             int w = 0, h = 0;
             char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 64 ||
-                h < 64 || w > 8192 || h > 8192) {
+            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
+                w < 64 || h < 64 || w > 8192 || h > 8192) {
                 error = "--size needs WxH with 64..8192 pixels each, not \"" + v + "\"";
+                return false;
+            }
+            // Phones hold the game in landscape; a portrait window would only show a thin band.
+            if (h > w) {
+                error =
+                    "--size: the game is played in landscape (width at least the height), not \"" + v + "\"";
                 return false;
             }
             o.width = w;
             o.height = h;
+        } else if (a == "--safe-area") {
+            if (!value(v)) return false;
+            int n[4] = {};
+            size_t at = 0;
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) {
+                size_t end = k < 3 ? v.find(',', at) : v.size();
+                std::string part = end == std::string::npos ? std::string() : v.substr(at, end - at);
+                char* stop = nullptr;
+                errno = 0;
+                long x = part.empty() || !std::isdigit(static_cast<unsigned char>(part[0]))
+                             ? -1
+                             : std::strtol(part.c_str(), &stop, 10);
+                ok = x >= 0 && x <= 8192 && errno != ERANGE && stop && !*stop;
+                n[k] = static_cast<int>(x);
+                at = end == std::string::npos ? v.size() : end + 1;
+            }
+            if (!ok) {
+                error = "--safe-area needs L,T,R,B: four whole numbers of pixels, not \"" + v + "\"";
+                return false;
+            }
+            o.safeArea = {n[0], n[1], n[2], n[3]};
+            safeAreaText = v;
         } else if (a == "--seed") {
             if (!value(v)) return false;
             char* end = nullptr;
@@ -140,8 +176,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.seed = static_cast<unsigned>(s);
         } else if (a == "--platform") {
             if (!value(v)) return false;
-            if (v == "android") o.platform = engine::RuntimePlatform::Android;
-            else if (v == "linux") o.platform = engine::RuntimePlatform::LinuxPlayer;
+            if (v == "android")
+                o.platform = engine::RuntimePlatform::Android;
+            else if (v == "linux")
+                o.platform = engine::RuntimePlatform::LinuxPlayer;
             else {
                 error = "--platform is android or linux, not \"" + v + "\"";
                 return false;
@@ -150,6 +188,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             error = "unknown option \"" + a + "\"";
             return false;
         }
+    }
+    // Checked once the size is known (--size may come later). A notch or rounded corners take
+    // a strip at an edge; an "area" of a sliver is a typo, and no layout could fit in it.
+    const engine::SafeInsets& s = o.safeArea;
+    if (2 * (s.left + s.right) > o.width || 2 * (s.top + s.bottom) > o.height) {
+        error = "--safe-area " + safeAreaText + " leaves less than half of the " + std::to_string(o.width) +
+                "x" + std::to_string(o.height) + " screen usable";
+        return false;
     }
     return true;
 }

@@ -16,6 +16,7 @@ struct Options {
     std::string scene;
     std::optional<double> seconds;
     int width = 1280, height = 720;
+    engine::SafeInsets safeArea;  // pixels a notch or rounded corners take on each side
     std::string inputFile;
     unsigned seed = 1;
     engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer;

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     eo.platform = o.platform;
     eo.width = o.width;
     eo.height = o.height;
+    eo.safeInsets = o.safeArea;
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;

@@ -1,6 +1,7 @@
 // Checks of the names the game's code looks up: in each scene, the objects it finds by name,
 // the components and animator states it relies on; the templates it loads by path; the
-// parameters every character's animator must have; the states of the finger's skeleton.
+// parameters every character's animator must have; the states of the finger's skeleton; the
+// menu characters' greetings.
 #include <functional>
 #include <map>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "framework/tutorials/Finger.h"
+#include "game/menus/MenuGreeting.h"
 #include "game/scenes/OneAnimalScenes.h"
 #include "game/scenes/Scene2.h"
 
@@ -63,10 +65,13 @@ std::vector<Script> Scripts() {
 std::map<std::string, Needs> SceneNeeds() {
     std::map<std::string, Needs> n;
     n["MainMenu"] = {{"ButtonPlay2Age", "ButtonPlay5Age", "PanelMenu", "PanelSettings", "Button_Settings",
-                      "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table", "star1",
-                      "star2", "star3", "star4", "star5", "true", "false"},
-                     {{"ButtonPlay2Age", "Button"}, {"ButtonPlay5Age", "Button"}, {"RateMePanel", "RateMePanel"},
-                      {"SoundOn", "Image"}, {"SoundOff", "Image"}},
+                      "ButtonLanguage", "RateMePanel", "SoundOn", "SoundOff", "LanguageScrollBar", "table",
+                      "star1", "star2", "star3", "star4", "star5", "true", "false"},
+                     {{"ButtonPlay2Age", "Button"},
+                      {"ButtonPlay5Age", "Button"},
+                      {"RateMePanel", "RateMePanel"},
+                      {"SoundOn", "Image"},
+                      {"SoundOff", "Image"}},
                      {},
                      {"ButtonsInMenu", "MainMenuController"},
                      {}};
@@ -168,7 +173,8 @@ void GameScenesCheck(Context& ctx) {
         ctx.TakeLog();
         auto index = Index(roots);
         for (auto& name : needs.objects)
-            if (!index.count(name)) ctx.Error(where + ": no object named \"" + name + "\" (the game looks it up)");
+            if (!index.count(name))
+                ctx.Error(where + ": no object named \"" + name + "\" (the game looks it up)");
         for (auto& [name, type] : needs.components) {
             auto it = index.find(name);
             if (it != index.end() && !ComponentNamed(it->second, type))
@@ -207,14 +213,17 @@ void GameScenesCheck(Context& ctx) {
                 if (anim->controller->FindParameter(p) < 0)
                     ctx.Error(where + ": the animator of \"" + name + "\" has no parameter \"" + p + "\"");
         }
-        for (auto* r : roots) engine::DestroyImmediate(r);
+        for (auto* r : roots)
+            engine::DestroyImmediate(r);
     }
 }
 
 void GameTemplatesCheck(Context& ctx) {
     for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
-                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons", "Scene2/2D_PickItem_02"})
-        if (!engine::Resources::LoadTemplate(path)) ctx.Error(std::string("template \"") + path + "\" does not load");
+                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons",
+                             "Scene2/2D_PickItem_02"})
+        if (!engine::Resources::LoadTemplate(path))
+            ctx.Error(std::string("template \"") + path + "\" does not load");
     // Every animation a hint may play exists on the finger's skeleton.
     if (engine::GameObject* finger = engine::Resources::LoadTemplate("FingerTutorial/Prefabs/FingerPrefab")) {
         auto* skel = finger->GetComponentInChildren<engine::SkeletonAnimation>(true);
@@ -222,8 +231,8 @@ void GameTemplatesCheck(Context& ctx) {
             ctx.Error("the finger template has no skeleton");
         } else {
             for (int i = 0; i <= static_cast<int>(framework::Zuno_Tutorials::FingerAnimations::Wipe); ++i) {
-                std::string name =
-                    framework::Zuno_Tutorials::ToString(static_cast<framework::Zuno_Tutorials::FingerAnimations>(i));
+                std::string name = framework::Zuno_Tutorials::ToString(
+                    static_cast<framework::Zuno_Tutorials::FingerAnimations>(i));
                 if (!name.empty() && !skel->skeletonDataAsset->FindAnimation(name))
                     ctx.Error("the finger's skeleton has no animation \"" + name + "\"");
             }
@@ -232,16 +241,16 @@ void GameTemplatesCheck(Context& ctx) {
 }
 
 void CharactersCheck(Context& ctx) {
-    const char* kits[] = {"Characters/Pepa/Pepa", "Characters/Dragon/Dragon", "Characters/Friends/Bunny/Bunny",
-                          "Characters/Friends/Hedgehog/Hedgehog", "Characters/Friends/BearCub/BearCub"};
+    const char* kits[] = {"Characters/Pepa/Pepa", "Characters/Dragon/Dragon",
+                          "Characters/Friends/Bunny/Bunny", "Characters/Friends/Hedgehog/Hedgehog",
+                          "Characters/Friends/BearCub/BearCub"};
     for (const char* path : kits) {
         engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
         if (!tpl) {
             ctx.Error(std::string("character template \"") + path + "\" does not load");
             continue;
         }
-        if (!ComponentNamed(tpl, "PlayerController"))
-            ctx.Error(std::string(path) + ": no PlayerController");
+        if (!ComponentNamed(tpl, "PlayerController")) ctx.Error(std::string(path) + ": no PlayerController");
         auto* anim = tpl->GetComponent<engine::Animator>();
         if (!anim || !anim->controller) {
             ctx.Error(std::string(path) + ": no animator with a controller");
@@ -279,6 +288,42 @@ void StoryScriptsCheck(Context& ctx) {
     }
 }
 
+// Each character of the menu that greets a tap can wave and talk, and every line it may say is
+// in the voice script of every shipped language.
+void GreetingsCheck(Context& ctx) {
+    const std::string where = "Scenes/MainMenu.json";
+    std::vector<engine::GameObject*> roots;
+    std::string error;
+    ctx.TakeLog();
+    if (!engine::BuildSceneFile(ctx.ContentDir() / "Scenes" / "MainMenu.json", roots, error)) {
+        ctx.Error(where + ": " + error);
+        return;
+    }
+    ctx.TakeLog();
+    int greeters = 0;
+    for (auto& [name, g] : Index(roots)) {
+        auto* greeting = g->GetComponent<game::MenuGreeting>();
+        if (!greeting) continue;
+        ++greeters;
+        std::string who = where + ": \"" + name + "\"";
+        if (greeting->lines.empty()) ctx.Error(who + " greets with no line");
+        if (!ComponentNamed(g, "PlayerController"))
+            ctx.Error(who + " greets but has no PlayerController to talk");
+        if (!ComponentNamed(g, "BoxCollider2D")) ctx.Error(who + " greets but has no collider to be tapped");
+        auto* skel = g->GetComponentInChildren<engine::SkeletonAnimation>(true);
+        if (!skel || !skel->skeletonDataAsset ||
+            !skel->skeletonDataAsset->FindAnimation(greeting->waveAnimation))
+            ctx.Error(who + " has no skeleton animation \"" + greeting->waveAnimation + "\" to wave with");
+        for (auto& line : greeting->lines)
+            for (auto& lang : ctx.Languages())
+                if (const VoiceScript* script = ctx.Script(lang); script && !script->count(line))
+                    ctx.Error(who + " greets with '" + line + "', which the " + lang + " voice script lacks");
+    }
+    if (greeters == 0) ctx.Error(where + ": no character greets a tap");
+    for (auto* r : roots)
+        engine::DestroyImmediate(r);
+}
+
 }  // namespace
 
 std::vector<Check> GameChecks() {
@@ -287,10 +332,13 @@ std::vector<Check> GameChecks() {
          GameScenesCheck},
         {"game templates", "the templates the game loads by path, and every animation of the finger",
          GameTemplatesCheck},
-        {"characters", "every character template has its controller and the animator parameters it is driven by",
+        {"characters",
+         "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},
         {"story scripts", "every line the story scenes say is in every language, every effect they play is listed",
          StoryScriptsCheck},
+        {"menu greetings", "the menu's characters can be tapped, wave, and say lines every language voices",
+         GreetingsCheck},
     };
 }
 

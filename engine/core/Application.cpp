@@ -157,7 +157,12 @@ ScreenOrientation Screen::orientation() { return E().screen.orientation; }
 void Screen::SetOrientation(ScreenOrientation o) { E().screen.orientation = o; }
 Rect Screen::safeArea() {
     auto& s = E().screen;
-    return s.safeAreaSet ? s.safeArea : Rect(0, 0, static_cast<float>(s.width), static_cast<float>(s.height));
+    if (s.safeAreaSet) return s.safeArea;
+    const SafeInsets& i = s.safeInsets;
+    float w = static_cast<float>(std::max(0, s.width - i.left - i.right));
+    float h = static_cast<float>(std::max(0, s.height - i.top - i.bottom));
+    return {static_cast<float>(std::min(i.left, s.width)), static_cast<float>(std::min(i.bottom, s.height)),
+            w, h};
 }
 ScreenState& Screen::State() { return E().screen; }
 

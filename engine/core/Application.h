@@ -86,12 +86,20 @@ public:
 // Whether an address may leave the game: http, https and the stores' schemes only.
 bool IsOpenableUrl(const std::string& url);
 
+// Pixels a notch or rounded corners take on each side of the screen.
+struct SafeInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
+
 struct ScreenState {
     int width = 1280, height = 720;
     float dpi = 160;
     ScreenOrientation orientation = ScreenOrientation::LandscapeLeft;
     bool autorotateToPortrait = false, autorotateToPortraitUpsideDown = false;
     bool autorotateToLandscapeLeft = true, autorotateToLandscapeRight = true;
+    // The safe area follows the screen's size minus the insets, unless a fixed rectangle is set.
+    SafeInsets safeInsets;
     Rect safeArea{0, 0, 1280, 720};
     bool safeAreaSet = false;
     int sleepTimeout = -1;
@@ -104,6 +112,7 @@ public:
     static float dpi();
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation o);
+    // In screen pixels, origin bottom-left; never larger than the screen nor negative in size.
     static Rect safeArea();
     static ScreenState& State();
 };

@@ -57,7 +57,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     rng.seed(options_.seed);
     screen.width = options_.width;
     screen.height = options_.height;
-    screen.safeArea = Rect(0, 0, static_cast<float>(options_.width), static_cast<float>(options_.height));
+    screen.safeInsets = options_.safeInsets;
     app.platform = options_.platform;
     app.headless = options_.headless;
     app.version = ZB_VERSION;

@@ -30,6 +30,7 @@ struct EngineOptions {
     std::filesystem::path dataDir;     // preferences and other user data
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     int width = 1280, height = 720;
+    SafeInsets safeInsets;  // pixels of the screen a notch or rounded corners take
     unsigned seed = 1;
     std::string locale;         // empty: from the environment (LC_ALL, LC_MESSAGES, LANG)
     bool offline = false;       // reachability NotReachable

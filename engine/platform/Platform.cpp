@@ -37,9 +37,6 @@ void SyncScreenToWindow(Engine& e, SdlBackend& b) {
     b.RefreshOutputSize();
     e.screen.width = b.width();
     e.screen.height = b.height();
-    if (!e.screen.safeAreaSet)
-        e.screen.safeArea =
-            Rect(0, 0, static_cast<float>(e.screen.width), static_cast<float>(e.screen.height));
 }
 
 // Window points (origin top-left) to screen pixels (origin bottom-left).

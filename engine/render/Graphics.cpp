@@ -68,8 +68,6 @@ void SyncScreen(RenderState& st) {
         screen.width = be.width();
         screen.height = be.height();
     }
-    if (!screen.safeAreaSet)
-        screen.safeArea = Rect(0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height));
 }
 
 bool Clears(const Camera* c) {

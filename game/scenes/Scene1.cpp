@@ -5,6 +5,7 @@
 #include "engine/render/Render.h"
 #include "framework/core/NextFrameCall.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/ui/Layout.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
 #include "game/core/SoundEffectsController.h"
@@ -49,7 +50,13 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
         if (p) p->SetSit(true);
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->SetEnabled(false);
     self->transform()->SetPosition({-0.25f, -0.89f, -10.0f});
-    if (engine::Camera* cam = engine::Camera::main()) cam->orthographicSize = 2.8f;
+    // 2.8 on the reference screen; the camera's zoom keeps what the screen fit made of it.
+    if (engine::Camera* cam = engine::Camera::main()) {
+        if (auto* zoom = cam->GetComponent<framework::CameraZoom>())
+            zoom->SetDesignSize(2.8f);
+        else
+            cam->orthographicSize = 2.8f;
+    }
     for (engine::GameObject* g : Helpers::FindAll("FreezeCharacter")) g->SetActive(false);
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);

@@ -107,10 +107,11 @@ TEST(CoreCommandLine, GoodOptions) {
     app::Options o;
     std::string error;
     ASSERT_TRUE(app::ParseOptions(
-        {"--headless", "--data-dir", "/tmp/d",  "--content-dir", "c",       "--scene",  "Map",
-         "--seconds",  "2.5",        "--size",  "800x600",       "--input", "in.txt",   "--seed",
-         "4294967295", "--platform", "android", "--lang",        "ru_RU",   "--offline",
-         "--autoplay", "--age",      "2",       "--until-scene", "Map:12"},
+        {"--headless", "--data-dir",  "/tmp/d",     "--content-dir", "c",       "--scene",
+         "Map",        "--seconds",   "2.5",        "--size",        "800x600", "--input",
+         "in.txt",     "--seed",      "4294967295", "--platform",    "android", "--lang",
+         "ru_RU",      "--offline",   "--autoplay", "--age",         "2",       "--until-scene",
+         "Map:12",     "--safe-area", "90,0,80,12"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -129,6 +130,7 @@ TEST(CoreCommandLine, GoodOptions) {
     EXPECT_EQ(o.age, 2);
     EXPECT_EQ(o.untilScene, "Map");
     EXPECT_EQ(o.untilSceneCount, 12);
+    EXPECT_EQ(o.safeArea, (engine::SafeInsets{90, 0, 80, 12}));
     app::Options u;
     ASSERT_TRUE(app::ParseOptions({"--age", "5", "--until-scene", "Scene1"}, u, error)) << error;
     EXPECT_FALSE(u.autoplay);  // an age alone is allowed and plays nothing
@@ -141,7 +143,12 @@ TEST(CoreCommandLine, GoodOptions) {
     EXPECT_FALSE(d.autoplay);
     EXPECT_EQ(d.age, 5);
     EXPECT_TRUE(d.untilScene.empty());
+    EXPECT_EQ(d.safeArea, engine::SafeInsets{});
     EXPECT_TRUE(app::ParseOptions({"--help"}, d, error) && d.help);
+    // The safe area is measured against the size, wherever --size comes.
+    app::Options wide;
+    EXPECT_TRUE(app::ParseOptions({"--safe-area", "300,0,300,0", "--size", "2340x1080"}, wide, error))
+        << error;
 }
 
 TEST(CoreCommandLine, UnknownOptionsAndBadValuesAreErrors) {
@@ -172,6 +179,16 @@ TEST(CoreCommandLine, UnknownOptionsAndBadValuesAreErrors) {
         {"--until-scene", "Map:x"},
         {"--until-scene", "Map:"},
         {"--until-scene", "Map:99999999999"},
+        {"--size", "720x1280"},  // the game is played in landscape
+        {"--safe-area", "90,0,90"},
+        {"--safe-area", "90,0,90,0,5"},
+        {"--safe-area", "90,,90,0"},
+        {"--safe-area", "-1,0,0,0"},
+        {"--safe-area", "a,b,c,d"},
+        {"--safe-area", "90,0,90,0x"},
+        {"--safe-area", "1e2,0,0,0"},
+        {"--safe-area", "400,0,300,0"},  // half of the width is gone
+        {"--safe-area", "0,0,0,0", "--size", "640x360", "--safe-area", "0,100,0,90"},  // and the height
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));

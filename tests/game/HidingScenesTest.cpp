@@ -88,9 +88,11 @@ TEST(HidingScene, AWrongAnimalFirstThenTheRightOneHidesTheHeroineUntilTheDragonG
     // The right one cuts the remark, closes the panel and she says her choice.
     Tap(h.w, h.Item("OrangeFox"));
     EXPECT_TRUE(h.scene->choiceDone);
-    EXPECT_FALSE(h.Item("OrangeFox")->GetComponent<Animator>()->GetBool("Show"));
     EXPECT_EQ(h.Said(h.scene->row().choice), 1);
     EXPECT_FALSE(h.panel()->HintActive());
+    Seconds(h.w, 1);
+    for (auto& item : h.panel()->list_Panel_AnimalsItem)
+        EXPECT_FALSE(item->anim->GetBool("Show")) << item->gameObject()->name();
 
     // She vanishes into a cloud, and the fox sits at the hiding place.
     ASSERT_TRUE(h.w.RunUntil([&] { return h.scene->animal(); }, 30));

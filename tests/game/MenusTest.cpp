@@ -4,11 +4,15 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Ui.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "game/core/Helpers.h"
+#include "game/core/PlayerController.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
+#include "game/menus/MenuGreeting.h"
 #include "game/menus/Menus.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -110,6 +114,99 @@ TEST(MainMenu, SoundSwitchAndItsIconsAlsoAfterARestart) {
     EXPECT_EQ(engine::PlayerPrefs::GetInt("isMusic"), 0);
     EXPECT_TRUE(StaticParams::isMusic());
     EXPECT_TRUE(Helpers::Find<engine::ui::Image>("SoundOn")->enabled());
+}
+
+namespace {
+void TapAt(TestWorld& w, engine::Vector2 screen) {
+    w->input.Queue(engine::InputEvent(engine::InputEvent::PointerDown, screen));
+    w->input.Queue(engine::InputEvent(engine::InputEvent::PointerUp, screen));
+    w.Frames(2);
+}
+
+// A point on the character's body, on the screen.
+engine::Vector2 OnScreen(engine::GameObject* g) {
+    auto* box = g->GetComponent<engine::BoxCollider2D>();
+    engine::Vector3 p = g->transform()->TransformPoint({box->offset.x, box->offset.y, 0});
+    engine::Vector3 s = engine::Camera::main()->WorldToScreenPoint(p);
+    return {s.x, s.y};
+}
+
+std::string VoicePlaying() {
+    auto& queue = *SoundEffectsController::list_PlayQueue;
+    return queue.empty() ? "" : queue.front()->name;
+}
+
+bool NothingElseStarted() {
+    return engine::SceneManager::GetActiveScene().name() == "MainMenu" &&
+           !framework::SceneLoaderBase::IsLoadingLevel() && !Helpers::Find("PanelSettings")->activeSelf() &&
+           !Helpers::Find("LanguageScrollBar")->activeSelf() && !Helpers::Find("RateMePanel")->activeSelf();
+}
+}  // namespace
+
+TEST(MainMenu, TappedCharactersWaveAndGreetButStartNothing) {
+    TestWorld w(game_test::BuiltGameWorld());
+    ASSERT_NE(OpenMenu(w), nullptr);
+    engine::GameObject* pepa = engine::GameObject::Find("Pepa");
+    engine::GameObject* dragon = engine::GameObject::Find("Dragon");
+    ASSERT_TRUE(pepa && dragon);
+    auto* greeting = pepa->GetComponent<MenuGreeting>();
+    auto* talker = pepa->GetComponent<engine::Animator>();
+    auto waveTrack = [](engine::GameObject* g) {
+        auto e = g->GetComponent<engine::SkeletonAnimation>()->state.GetCurrent(3);
+        return e ? e->animationName() : "";
+    };
+
+    TapAt(w, OnScreen(pepa));
+    ASSERT_TRUE(greeting->isGreeting());
+    EXPECT_EQ(waveTrack(pepa), "Wave");
+    std::string line = VoicePlaying();
+    EXPECT_NE(std::find(greeting->lines.begin(), greeting->lines.end(), line), greeting->lines.end()) << line;
+    EXPECT_TRUE(talker->GetBool("IdleTalking"));
+    EXPECT_TRUE(NothingElseStarted());
+
+    // Taps during the greeting, on her or on the dragon, add nothing: the same line plays on, once.
+    TapAt(w, OnScreen(pepa));
+    TapAt(w, OnScreen(dragon));
+    EXPECT_EQ(VoicePlaying(), line);
+    EXPECT_EQ(SoundEffectsController::list_PlayQueue->size(), 1u);
+    EXPECT_FALSE(dragon->GetComponent<MenuGreeting>()->isGreeting());
+    EXPECT_EQ(waveTrack(dragon), "");
+
+    // The greeting ends with its line and its wave; the next tap greets with another line.
+    ASSERT_TRUE(w.RunUntil([&] { return !greeting->isGreeting(); }, 10));
+    EXPECT_EQ(waveTrack(pepa), "");
+    EXPECT_FALSE(talker->GetBool("IdleTalking"));
+    TapAt(w, OnScreen(dragon));
+    EXPECT_TRUE(dragon->GetComponent<MenuGreeting>()->isGreeting());
+    EXPECT_EQ(waveTrack(dragon), "Wave");
+    EXPECT_EQ(VoicePlaying().rfind("dr - ", 0), 0u);
+    ASSERT_TRUE(w.RunUntil([&] { return !dragon->GetComponent<MenuGreeting>()->isGreeting(); }, 10));
+    TapAt(w, OnScreen(pepa));
+    EXPECT_NE(VoicePlaying(), line);
+    EXPECT_TRUE(NothingElseStarted());
+    EXPECT_EQ(w.log.Count(engine::LogType::Error), 0);
+}
+
+TEST(MainMenu, ATapOnTheMenusUiOverACharacterIsTheUis) {
+    TestWorld w(game_test::BuiltGameWorld());
+    ButtonsInMenu* menu = OpenMenu(w);
+    engine::GameObject* pepa = engine::GameObject::Find("Pepa");
+    auto onHer = [&](engine::Vector2 spot) {
+        engine::Vector3 world = engine::Camera::main()->ScreenToWorldPoint({spot.x, spot.y, 0});
+        auto hit = engine::Physics2D::Raycast({world.x, world.y}, engine::Vector2::zero());
+        return hit && hit.collider->gameObject() == pepa;
+    };
+    menu->ButtonSettings->Press();
+    engine::Vector3 c[4];
+    // The settings panel, open, lies over her feet, its sound button too: a tap there is the
+    // button's.
+    menu->ButtonSound->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    engine::Vector2 spot{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    ASSERT_TRUE(onHer(spot)) << "the spot must be on both";
+    TapAt(w, spot);
+    EXPECT_FALSE(pepa->GetComponent<MenuGreeting>()->isGreeting());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("isMusic", 0), 1) << "the sound button was pressed";
+    EXPECT_TRUE(Helpers::Find("PanelSettings")->activeSelf());
 }
 
 TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {

@@ -8,9 +8,9 @@ import faces
 
 # Marker centres on the 1280×720 map (y down), in story order: a snake from the meadow at the
 # bottom-left up to the party at the top-right.
-MARKERS = [(130, 606), (330, 596), (530, 616), (730, 598), (930, 612), (1140, 584),
-           (1110, 392), (900, 380), (690, 400), (480, 382), (270, 398),
-           (150, 172), (365, 160), (580, 176), (795, 160), (1050, 168)]
+MARKERS = [(145, 595), (339, 586), (533, 605), (727, 588), (921, 601), (1125, 574),
+           (1096, 392), (892, 380), (688, 399), (485, 382), (281, 398),
+           (165, 183), (373, 171), (582, 187), (790, 171), (1038, 179)]
 
 
 def catmull(points, steps=24):
@@ -67,6 +67,23 @@ def path_dots(spacing=30, clear=76):
     return dots
 
 
+def lead_in():
+    """The trail's way in from the map's left edge to the first location (a quadratic curve)."""
+    return (-BLEED_X, 668), (60, 650), MARKERS[0]
+
+
+def lead_in_dots(clear=76, spacing=30):
+    """Two dots on the way in, outside the first marker, about `spacing` px apart."""
+    (ax, ay), (cx, cy), (bx, by) = lead_in()
+    pts_ = [((1 - t) ** 2 * ax + 2 * (1 - t) * t * cx + t * t * bx, (1 - t) ** 2 * ay + 2 * (1 - t) * t * cy + t * t * by)
+            for t in (k / 400 for k in range(401))]
+    out = []
+    for want in (clear + spacing * 1.5, clear + spacing * 0.5):
+        p = min(pts_, key=lambda q: abs(math.dist(q, MARKERS[0]) - want))
+        out.append((round(p[0]), round(p[1])))
+    return out
+
+
 # ------------------------------------------------------------------------------- background
 def tree(x, y, r, col="#3fa35f"):
     return [ellipse(x, y + r * 1.05, r * 0.9, r * 0.25, fill="#2f6b3a", op=0.18),
@@ -94,20 +111,29 @@ def flower_dot(x, y, col):
     return [circle(x, y, 4.5, fill=col), circle(x, y, 1.8, fill="#fff3a6")]
 
 
+# The map is laid out on 1280x720 and reaches BLEED_X, BLEED_Y further on every side: past
+# the widest (2.4:1) and the tallest (4:3) view of the map's camera.
+BLEED_X, BLEED_Y = 185, 125
+BG_W, BG_H = 1280 + 2 * BLEED_X, 720 + 2 * BLEED_Y
+
+
 def background():
     d = Defs("m")
+    x0, y0, x1, y1 = -BLEED_X, -BLEED_Y, 1280 + BLEED_X, 720 + BLEED_Y
     sky = d.linear([(0, "#8fd8ff"), (1, "#e3f6ff")])
-    night = d.radial([(0, "#2c2f73"), (0.55, "#3b3f8f"), (1, "#3b3f8f", 0)], cx=0, cy=0, r=420, user=True)
+    night = d.radial([(0, "#2c2f73"), (0.55, "#3b3f8f"), (1, "#3b3f8f", 0)], cx=0, cy=0, r=560, user=True)
     land = d.linear([(0, "#a8e07e"), (1, "#86cf63")])
-    els = [rect(0, 0, 1280, 720, fill=land),
-           rect(0, 0, 1280, 140, fill=sky)]
+    els = [rect(x0, y0, BG_W, BG_H, fill=land),
+           rect(x0, y0, BG_W, 140 - y0, fill=sky)]
     # night sky in the top-left corner, with stars and a moon
-    els.append(rect(0, 0, 560, 300, fill=night))
+    els.append(rect(x0, y0, 560 - x0, 300 - y0, fill=night))
     for (x, y, r) in ((40, 30, 7), (120, 60, 5), (210, 24, 6), (300, 58, 4), (70, 110, 4), (250, 100, 5),
-                      (380, 28, 4), (30, 200, 4), (170, 130, 3)):
+                      (380, 28, 4), (30, 200, 4), (170, 130, 3), (-60, 40, 6), (-130, 120, 4), (-20, -50, 5),
+                      (150, -40, 4), (330, -60, 5), (-150, -30, 4), (-90, 230, 5)):
         els.append(path(rounded_star(x, y, r * 1.6, r * 0.7, 4, -90, 0.2), fill="#fff6b8"))
     # clouds on the day side
-    for (x, y, w) in ((760, 50, 130), (1010, 80, 110), (1190, 38, 90), (600, 92, 80)):
+    for (x, y, w) in ((760, 50, 130), (1010, 80, 110), (1190, 38, 90), (600, 92, 80), (880, -40, 120),
+                      (1360, 60, 100)):
         els.append(path(cloud_path(x, y, w, w * 0.36, 4), fill="#ffffff", op=0.92))
     for k in range(10):
         a = math.radians(k * 36 + 8)
@@ -116,15 +142,16 @@ def background():
                         stroke="#ffc83a", sw=6))
     els.append(circle(1212, 70, 34, fill=PAL["sun"], stroke="#ffb21f", sw=5))
     # far hills
-    els.append(path("M0 150 Q160 80 330 140 Q480 70 660 130 Q820 60 980 130 Q1130 80 1280 120 V300 H0 Z",
-                    fill="#8fd36c", stroke="#6db04e", sw=4))
-    els.append(path("M0 230 Q200 160 420 220 Q640 150 860 215 Q1080 160 1280 210 V330 H0 Z",
-                    fill="#9bd975", stroke="#78b957", sw=4))
+    els.append(path("M%d 130 Q-80 100 0 150 Q160 80 330 140 Q480 70 660 130 Q820 60 980 130 Q1130 80 1280 120 "
+                    "Q1380 90 %d 130 V300 H%d Z" % (x0, x1, x0), fill="#8fd36c", stroke="#6db04e", sw=4))
+    els.append(path("M%d 210 Q-90 190 0 230 Q200 160 420 220 Q640 150 860 215 Q1080 160 1280 210 "
+                    "Q1370 190 %d 220 V330 H%d Z" % (x0, x1, x0), fill="#9bd975", stroke="#78b957", sw=4))
     # the moon over the hills (drawn after so it sits on the night sky)
     els.append(path("M96 44 A30 30 0 1 0 130 92 A24 24 0 1 1 96 44 Z", fill="#fff3b0", stroke="#e8c95a", sw=3))
     # river from the hills down across the map
-    river = ("M1280 250 C1150 260 1060 300 1010 290 C900 270 820 300 760 292 C640 276 560 300 470 292 "
-             "C360 282 260 300 170 300 C90 302 40 330 0 336")
+    river = ("M%d 236 C1380 240 1320 246 1280 250 C1150 260 1060 300 1010 290 C900 270 820 300 760 292 "
+             "C640 276 560 300 470 292 C360 282 260 300 170 300 C90 302 40 330 0 336 C-60 345 -120 346 %d 352"
+             % (x1, x0))
     els.append(path(river, stroke="#4fa8d8", sw=50))
     els.append(path(river, stroke="#7fd0f5", sw=40))
     els.append(path("M900 280 Q930 276 960 282 M600 290 Q630 286 660 292 M300 294 Q330 290 360 294",
@@ -132,11 +159,13 @@ def background():
     # pond near the middle row
     els.append(ellipse(600, 480, 60, 22, fill="#7fd0f5", stroke="#4fa8d8", sw=4))
     # lower river branch to the bottom edge
-    low = "M1280 480 C1200 490 1120 500 1040 490 C980 482 960 500 1000 520"
+    low = "M%d 470 C1380 472 1330 476 1280 480 C1200 490 1120 500 1040 490 C980 482 960 500 1000 520" % x1
     els.append(path(low, stroke="#4fa8d8", sw=34))
     els.append(path(low, stroke="#7fd0f5", sw=26))
     # the trail
-    trail = catmull_d(MARKERS)
+    # the trail, coming in from the left edge (past the first location's two dots)
+    (ax, ay), (cx, cy), _ = lead_in()
+    trail = "M%s %s Q%s %s " % (f(ax), f(ay), f(cx), f(cy)) + catmull_d(MARKERS)[1:]
     els.append(path(trail, stroke="#d9b77a", sw=40))
     els.append(path(trail, stroke="#f6e2b3", sw=30))
     # wooden bridges where the trail crosses water
@@ -147,10 +176,12 @@ def background():
                          "translate(%s %s) rotate(%s)" % (f(x), f(y), f(ang))))
     # forests
     for (x, y, r) in ((40, 420, 26), (78, 452, 22), (30, 480, 20), (1240, 330, 24), (1208, 300, 18),
-                      (1250, 460, 22)):
+                      (1250, 460, 22), (-60, 440, 26), (-120, 560, 24), (-40, 700, 22), (-140, 760, 26),
+                      (1330, 560, 24), (1400, 640, 26), (1330, 740, 22), (1410, 400, 22), (-100, 300, 20)):
         els += tree(x, y, r)
     for (x, y, h) in ((470, 240, 44), (500, 250, 38), (690, 250, 46), (720, 260, 36), (960, 240, 42),
-                      (990, 236, 36), (1190, 220, 40), (250, 250, 40), (60, 300, 36)):
+                      (990, 236, 36), (1190, 220, 40), (250, 250, 40), (60, 300, 36), (1320, 230, 40),
+                      (1390, 250, 34), (-120, 250, 38)):
         els += pine(x, y, h, "#3f9f62")
     # the village on the far hill
     for (x, y, s, roof) in ((690, 128, 0.7, "#f2545b"), (730, 118, 0.6, "#ff9f1c"), (870, 118, 0.65, "#8c6cf2"),
@@ -160,7 +191,8 @@ def background():
     cols = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2", "#ff9f1c"]
     for i, (x, y) in enumerate(((30, 560), (230, 520), (430, 530), (640, 690), (860, 530), (1030, 690),
                                 (1240, 640), (20, 690), (440, 690), (830, 700), (610, 330),
-                                (380, 460), (170, 470), (790, 470))):
+                                (380, 460), (170, 470), (790, 470), (200, 770), (560, 780), (920, 770),
+                                (1200, 790), (-90, 620), (1380, 700), (1360, 520))):
         els += flower_dot(x, y, cols[i % len(cols)])
         els += flower_dot(x + 12, y + 6, cols[(i + 2) % len(cols)])
     return els, d
@@ -402,9 +434,11 @@ def marker(i, d):
 def build(out, tmp):
     out.section = "Map"
     els, d = background()
-    out.write("Map/Background.svg", 1280, 720, els, d,
+    out.write("Map/Background.svg", BG_W, BG_H, els, d,
               "the journey map: meadow, river, pond, forests, a village on the hill, night sky in the top-left corner; "
-              "a sandy trail joins the sixteen marker places")
+              "a sandy trail joins the sixteen marker places; laid out on 1280x720 (marker places below in those "
+              "pixels) with %d px more at the sides and %d px more above and below for every screen shape"
+              % (BLEED_X, BLEED_Y), vb=(-BLEED_X, -BLEED_Y))
     for i in range(16):
         dd = Defs("k")
         els = marker(i, dd)
@@ -444,6 +478,7 @@ def build(out, tmp):
     dots = path_dots()
     out.note("\nMarker centres on the map (pixels, top-left origin, y down), in story order:\n")
     out.note(", ".join("%d: (%d, %d)" % (i + 1, x, y) for i, (x, y) in enumerate(MARKERS)))
+    out.note("\nPath dots on the way in to marker 1: %s" % ", ".join("(%d, %d)" % p for p in lead_in_dots()))
     out.note("\nPath dots between consecutive markers (on the trail, clear of the badges):\n")
     for i, row in enumerate(dots):
         out.note("- %d→%d: %s" % (i + 1, i + 2, ", ".join("(%d, %d)" % p for p in row)))

@@ -1,5 +1,5 @@
-"""Main menu: background with the dragon and Pepa waving, title banner, round buttons, flags,
-rating stars and the panel; also the in-scene UI pieces."""
+"""Main menu: background (the heroine and the dragon stand in it as characters of the scene),
+title banner, round buttons, flags, rating stars and the panel; also the in-scene UI pieces."""
 import math
 
 from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of, shade, f, outlined, lettering,
@@ -160,40 +160,48 @@ def banner(d):
 
 
 # --------------------------------------------------------------------------------- background
-def menu_background(rigs):
+# The picture is laid out on 1280x720 (the 16:9 view) and reaches BLEED_X, BLEED_Y further on
+# every side, past the widest and the tallest view the camera shows (2.4:1 and 4:3).
+BLEED_X, BLEED_Y = 110, 60
+BG_W, BG_H = 1280 + 2 * BLEED_X, 720 + 2 * BLEED_Y
+
+
+def menu_background():
     d = Defs("mb")
+    x0, y0, x1, y1 = -BLEED_X, -BLEED_Y, 1280 + BLEED_X, 720 + BLEED_Y
     sky = d.linear([(0, "#9ad9ff"), (0.7, "#dff4ff"), (1, "#fff3df")])
-    els = [rect(0, 0, 1280, 720, fill=sky)]
+    els = [rect(x0, y0, BG_W, BG_H, fill=sky)]
     sun = d.radial([(0, "#fff6c8", 0.9), (1, "#fff6c8", 0)], cx=640, cy=250, r=420, user=True)
     els.append(circle(640, 250, 420, fill=sun))
-    for (x, y, w) in ((180, 120, 170), (1090, 90, 150), (420, 60, 90), (880, 190, 100)):
+    for (x, y, w) in ((180, 120, 170), (1090, 90, 150), (420, 60, 90), (880, 190, 100), (-40, 200, 110),
+                      (1330, 230, 100)):
         els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.85))
-    els.append(path("M0 520 Q220 430 460 500 Q700 420 940 490 Q1130 440 1280 480 V720 H0 Z", fill="#a8e07e",
-                    stroke="#86c462", sw=5))
-    els.append(path("M0 610 Q300 560 640 600 Q980 560 1280 600 V720 H0 Z", fill="#8fd36c", stroke="#72b653", sw=5))
-    for (x, y, c) in ((90, 650, "#ff7aa8"), (520, 680, "#ffd23f"), (760, 670, "#ffffff"), (380, 640, "#ff9f1c")):
+    els.append(path("M%d 500 Q-60 480 0 520 Q220 430 460 500 Q700 420 940 490 Q1130 440 1280 480 "
+                    "Q1340 470 %d 500 V%d H%d Z" % (x0, x1, y1, x0), fill="#a8e07e", stroke="#86c462", sw=5))
+    els.append(path("M%d 600 Q-50 590 0 610 Q300 560 640 600 Q980 560 1280 600 Q1330 590 %d 605 V%d H%d Z"
+                    % (x0, x1, y1, x0), fill="#8fd36c", stroke="#72b653", sw=5))
+    for (x, y, c) in ((90, 650, "#ff7aa8"), (520, 680, "#ffd23f"), (760, 670, "#ffffff"), (380, 640, "#ff9f1c"),
+                      (-50, 690, "#ffd23f"), (1330, 670, "#ff7aa8"), (1180, 710, "#ffffff")):
         for k in range(5):
             a = math.radians(k * 72)
             els.append(circle(x + 6 * math.cos(a), y + 6 * math.sin(a), 4.5, fill=c))
         els.append(circle(x, y, 3.5, fill="#ffd23f" if c != "#ffd23f" else "#ff9f1c"))
-    # Pepa waving on the left, the dragon waving on the right
-    pepa, dragon = rigs["Pepa"], rigs["Dragon"]
-    d.items += pepa.defs.items + dragon.defs.items
-    els.append(ellipse(205, 668, 70, 12, fill="#2f6b3a", op=0.2))
-    els.append(group(pepa.whole_elems({"ArmRight": -128, "ArmLeft": 14}),
-                     "translate(205 668) scale(0.8) translate(-306 -600)"))
-    els.append(ellipse(1080, 670, 110, 14, fill="#2f6b3a", op=0.2))
-    els.append(group(dragon.whole_elems({"FrontLegNear": -78, "FrontLegFar": -30, "Wing": -10, "Tail": 8}, skip=("Tablet",)),
-                     "translate(1080 670) scale(-0.82 0.82) translate(-300 -600)"))
+    # Pepa (left, at (280, 640)) and the dragon (right, at (1025, 642)) stand on the grass as
+    # living characters of the scene, each with its own shadow (inside the 4:3 view, clear of the
+    # age buttons and of the settings button in the corner); the picture leaves them out.
     return els, d
 
 
 def build(out, tmp, rigs):
     out.section = "Menu"
-    els, d = menu_background(rigs)
-    out.write("Menu/Background.svg", 1280, 720, els, d,
-              "main menu: calm sky and hills; Pepa waves on the left, the dragon (facing left) on the right; "
-              "the middle is kept calm for the title and buttons")
+    els, d = menu_background()
+    out.write("Menu/Background.svg", BG_W, BG_H, els, d,
+              "main menu: calm sky and hills, room on the grass for Pepa on the left and the dragon on the right; "
+              "the middle is kept calm for the title and buttons; laid out on 1280x720 with %d px more at the "
+              "sides and %d px more above and below for every screen shape" % (BLEED_X, BLEED_Y),
+              vb=(-BLEED_X, -BLEED_Y))
+    out.write("Menu/CharacterShadow.svg", 240, 40, [ellipse(120, 20, 116, 18, fill="#2f6b3a", op=0.2)], None,
+              "a soft shadow on the grass under a character's feet (scale it to the character)")
     d = Defs("t")
     W, H, els = banner(d)
     out.write("Menu/TitleBanner.svg", W, H, els, d, "ribbon banner with the title 'Dragon Book' drawn as paths")

@@ -64,11 +64,18 @@ def tree(x, y, r, col="#4fb35a"):
             circle(x + r * 0.1, y - r * 1.5, 10, fill="#f2545b", stroke="#a8323a", sw=3)]
 
 
+# Scene1's meadow is laid out on 1600x900 (the 16:9 view of the opening) and reaches S1_BLEED_X,
+# S1_BLEED_Y further on every side: past the widest (2.4:1) and tallest (4:3) view the camera shows.
+S1_BLEED_X, S1_BLEED_Y = 125, 70
+S1_W, S1_H = 1600 + 2 * S1_BLEED_X, 900 + 2 * S1_BLEED_Y
+
+
 def scene1_background():
     d = Defs("s")
+    x0, y0, x1, y1 = -S1_BLEED_X, -S1_BLEED_Y, 1600 + S1_BLEED_X, 900 + S1_BLEED_Y
     sky = d.linear([(0, "#7fd0ff"), (1, "#dff6ff")])
     ground = d.linear([(0, "#9fdc72"), (1, "#7cc95a")])
-    els = [rect(0, 0, 1600, 900, fill=sky)]
+    els = [rect(x0, y0, S1_W, S1_H, fill=sky)]
     # sun with rays, top-left
     for k in range(12):
         a = math.radians(k * 30 + 10)
@@ -77,24 +84,28 @@ def scene1_background():
                         stroke="#ffc83a", sw=10))
     els.append(circle(190, 150, 64, fill=PAL["sun"], stroke="#ffb21f", sw=7))
     els.append(circle(170, 130, 18, fill="#ffffff", op=0.35))
-    for (x, y, w) in ((560, 120, 240), (1000, 80, 200), (1380, 150, 220), (760, 230, 140)):
+    for (x, y, w) in ((560, 120, 240), (1000, 80, 200), (1380, 150, 220), (760, 230, 140), (1680, 60, 150),
+                      (-40, 280, 130)):
         els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.95))
-    els.append(path("M0 470 Q260 340 560 430 Q860 330 1160 420 Q1400 350 1600 410 V900 H0 Z", fill="#b6e58c",
-                    stroke="#93c96c", sw=6))
-    for (x, y, h) in ((120, 470, 90), (180, 460, 70), (1480, 440, 90), (1530, 450, 70)):
+    els.append(path("M%d 430 Q-60 440 0 470 Q260 340 560 430 Q860 330 1160 420 Q1400 350 1600 410 "
+                    "Q1660 390 %d 420 V%d H%d Z" % (x0, x1, y1, x0), fill="#b6e58c", stroke="#93c96c", sw=6))
+    for (x, y, h) in ((120, 470, 90), (180, 460, 70), (1480, 440, 90), (1530, 450, 70), (-60, 455, 80),
+                      (1660, 430, 80)):
         els.append(path("M%s %s L%s %s Q%s %s %s %s Z" % (f(x), f(y - h), f(x + h * 0.4), f(y), f(x), f(y + 10),
                                                          f(x - h * 0.4), f(y)), **outlined("#3f9f62", 5)))
-    els.append(path("M0 560 Q400 480 800 540 Q1200 480 1600 540 V900 H0 Z", fill=ground, stroke="#6fb54e", sw=6))
+    els.append(path("M%d 545 Q-60 540 0 560 Q400 480 800 540 Q1200 480 1600 540 Q1660 535 %d 550 V%d H%d Z"
+                    % (x0, x1, y1, x0), fill=ground, stroke="#6fb54e", sw=6))
     # the path to the door
-    els.append(path("M930 700 Q900 780 760 840 Q700 870 640 900 H900 Q980 840 1010 700 Z", fill="#f3dca6",
-                    stroke="#d9b77a", sw=5))
+    els.append(path("M930 700 Q900 780 760 840 Q700 870 640 900 L590 %d H870 L900 900 Q980 840 1010 700 Z" % y1,
+                    fill="#f3dca6", stroke="#d9b77a", sw=5))
     els += cottage(970, 700)
-    els += fence(1190, 1590, 720)
+    els += fence(1190, 1700, 720)
     els += fence(420, 800, 700)
     els += tree(240, 760, 130)
     # flowers in the grass
     for i, (x, y) in enumerate(((80, 840), (380, 800), (540, 860), (1160, 830), (1300, 870), (1480, 800),
-                                (1560, 860), (700, 760), (1100, 760), (330, 880))):
+                                (1560, 860), (700, 760), (1100, 760), (330, 880), (-50, 760), (-70, 920),
+                                (200, 940), (1000, 940), (1660, 800), (1680, 930), (440, 950))):
         c = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2", "#ff9f1c"][i % 5]
         for k in range(5):
             a = math.radians(k * 72)
@@ -258,9 +269,11 @@ def flame(d):
 def build(out, tmp):
     out.section = "Scene1"
     els, d = scene1_background()
-    out.write("Scenes/Scene1/Background.svg", 1600, 900, els, d,
+    out.write("Scenes/Scene1/Background.svg", S1_W, S1_H, els, d,
               "sunny meadow with the cosy cottage (door step at (970, 700)), fences, an apple tree; ground for the "
-              "characters around y = 700–860")
+              "characters around y = 700–860; laid out on 1600x900 (places above in those pixels) with %d px more "
+              "at the sides and %d px more above and below for every screen shape" % (S1_BLEED_X, S1_BLEED_Y),
+              vb=(-S1_BLEED_X, -S1_BLEED_Y))
     out.write("Scenes/Scene1/FlowerTulip.svg", 80, 144, flower_tulip(), None, "foreground tulip", (0.5, 0.03))
     out.write("Scenes/Scene1/FlowerTulipYellow.svg", 80, 144, flower_tulip("#ffd23f"), None,
               "foreground tulip, yellow", (0.5, 0.03))

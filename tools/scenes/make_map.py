@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
 """Writes content/Scenes/Map.json: sixteen location markers joined by a dotted path.
 
-Marker centres and path dots are the art's pixel positions on the 1280x720 map (top-left
-origin); the scene uses world units at 100 pixels per unit with the camera at the centre.
-Run it again after moving a marker or a dot.
+Marker centres and path dots are the art's pixel positions on the 1280x720 layout of the map
+(top-left origin); the scene uses world units at 100 pixels per unit around the layout's centre.
+Run it again after moving a marker in the art.
+
+The camera's design size and centre keep all sixteen locations (badges of 1.4 units) inside the
+part of the view every screen shape shows (the half-width 1.52 times the size, the
+half-height 0.85 times it), and the background reaches past the widest and tallest views.
 """
+import os
+import sys
+
 from scene_file import write_scene
 
-MARKERS = [(130, 606), (330, 596), (530, 616), (730, 598), (930, 612), (1140, 584), (1110, 392), (900, 380),
-           (690, 400), (480, 382), (270, 398), (150, 172), (365, 160), (580, 176), (795, 160), (1050, 168)]
-# The dots that lead to each location (to location 1: from the map's edge).
-DOTS = {
-    1: [(20, 640), (50, 630)],
-    2: [(221, 600), (244, 598)], 3: [(420, 605), (443, 608)], 4: [(620, 609), (643, 606)],
-    5: [(819, 604), (843, 607)], 6: [(1025, 612), (1053, 611)], 7: [(1152, 491), (1148, 471)],
-    8: [(1020, 373), (989, 374)], 9: [(806, 389), (781, 392)], 10: [(596, 393), (571, 389)],
-    11: [(388, 399), (358, 405)], 12: [(205, 324), (189, 296), (172, 263)], 13: [(241, 151), (272, 153)],
-    14: [(462, 167), (487, 170)], 15: [(675, 170), (703, 167)], 16: [(891, 161), (926, 163), (960, 164)],
-}
+# The art's own marker places and dots (tools/art/mapart.py), so the scene and the picture agree.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "art"))
+from mapart import MARKERS, lead_in_dots, path_dots  # noqa: E402
+
+# The dots that lead to each location (to location 1: in from the map's edge).
+DOTS = {1: lead_in_dots()}
+DOTS.update({n + 2: row for n, row in enumerate(path_dots())})
+
+CAMERA_SIZE = 4.0
+CAMERA_Y = -0.25
 
 
 def world(p):
@@ -59,8 +65,10 @@ def way(n):
 
 def main():
     objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-         "components": [{"type": "Camera", "orthographicSize": 3.6, "backgroundColor": "#9ad7f0"}]},
+        # The shared scene camera: every location stays in view from 4:3 to 2.4:1 (it looks a
+        # little below the middle, where the lowest row of locations needs the room).
+        {"name": "Main Camera", "template": "Cameras/SceneCamera", "transform": {"position": [0, CAMERA_Y, -10]},
+         "set": {"": {"Camera": {"orthographicSize": CAMERA_SIZE, "backgroundColor": "#9ad7f0"}}}},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "StandaloneInputModule"}]},
         {"name": "Background", "components": [
             {"type": "SpriteRenderer", "sprite": "Art/Map/Background", "sortingOrder": -100}]},

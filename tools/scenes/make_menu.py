@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """Writes content/Scenes/MainMenu.json: the main menu with the two age buttons, settings,
-the language panel, the sound switch, the rate panel, the web site and exit."""
+the language panel, the sound switch, the rate panel, the web site and exit.
+
+Every screen shape: the camera is the shared scene camera (its aspect table and bars), the
+background reaches past the widest view, and everything a child touches sits in the canvas's
+"SafeArea" panel, which follows the screen's safe area."""
 from scene_file import write_scene
 
 LANGUAGES = ["English", "Russian", "German", "Polish"]
@@ -37,6 +41,17 @@ def ref(path, component=None):
     return r
 
 
+def menu_character(name, template, position, scale, facing_left, shadow, lines):
+    t = {"position": position, "scale": scale}
+    if facing_left:
+        t["rotation"] = [0, 180, 0]
+    return {"name": name, "template": template, "transform": t,
+            "components": [{"type": "MenuGreeting", "lines": lines}],
+            "children": [{"name": "Shadow", "transform": {"scale": [shadow, shadow, 1]},
+                          "components": [{"type": "SpriteRenderer", "sprite": "Art/Menu/CharacterShadow",
+                                          "sortingOrder": -50}]}]}
+
+
 def main():
     menu_buttons = [
         button("ButtonPlay2Age", "Art/Menu/ButtonPlay2", [0.5, 0.5], [-170, -30], [230, 230]),
@@ -67,13 +82,13 @@ def main():
         lang_buttons.append(button(
             "Button" + lang, "Art/Menu/Flags/" + lang, [0.5, 1], [0, -85 - i * 140], [120, 120],
             onclick=[{"target": ref("MenuController", "ButtonsInMenu"), "method": "ChangeLanguage",
-                      "arg": ref("Canvas/LanguageScrollBar/Viewport/Content/Button" + lang)}]))
+                      "arg": ref("Canvas/SafeArea/LanguageScrollBar/Viewport/Content/Button" + lang)}]))
     language_panel = {
         "name": "LanguageScrollBar", "active": False, "rect": rect([1, 1], [-100, -180], [170, 420], pivot=[0.5, 1]),
         "components": [{"type": "Image", "sprite": "Art/Menu/Panel", "imageType": "Sliced", "color": "#fffaf0f0"},
                        {"type": "ScrollRect", "horizontal": False, "vertical": True,
-                        "content": ref("Canvas/LanguageScrollBar/Viewport/Content"),
-                        "viewport": ref("Canvas/LanguageScrollBar/Viewport")}],
+                        "content": ref("Canvas/SafeArea/LanguageScrollBar/Viewport/Content"),
+                        "viewport": ref("Canvas/SafeArea/LanguageScrollBar/Viewport")}],
         "children": [{"name": "Viewport", "rect": {"stretch": True, "size": [-16, -16]},
                       "components": [{"type": "RectMask2D"}],
                       "children": [{"name": "Content", "rect": {"anchorMin": [0, 1], "anchorMax": [1, 1],
@@ -99,22 +114,29 @@ def main():
     }
     rate["children"][1]["children"] = stars
     objects = [
-        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-         "components": [{"type": "Camera", "orthographicSize": 3.6, "backgroundColor": "#8fd3f5"}]},
+        {"name": "Main Camera", "template": "Cameras/SceneCamera",
+         "set": {"": {"Camera": {"orthographicSize": 3.6, "backgroundColor": "#8fd3f5"}}}},
         {"name": "Background", "components": [
             {"type": "SpriteRenderer", "sprite": "Art/Menu/Background", "sortingOrder": -100}]},
+        # The heroine and the dragon stand on the grass of the background (at (280, 640) and
+        # (1025, 642) of its 1280x720 layout: inside the 4:3 view, clear of the buttons) and
+        # greet a tap.
+        menu_character("Pepa", "Characters/Pepa/Pepa", [-3.6, -2.8, 0], 0.8, False, 0.73,
+                       ["hp - 90 ", "hp - 91 ", "hp - 92 "]),
+        menu_character("Dragon", "Characters/Dragon/Dragon", [3.85, -2.82, 0], 0.82, True, 1.12,
+                       ["dr - 90 ", "dr - 91 ", "dr - 92 "]),
         {"name": "MenuController", "components": [
             {"type": "MainMenuController"},
             {"type": "ButtonsInMenu",
              "list_langSprites": ["Art/Menu/Flags/" + l for l in LANGUAGES],
-             "ButtonRateMe": ref("Canvas/PanelSettings/ButtonRateMe", "Button"),
-             "ButtonExit": ref("Canvas/PanelSettings/ButtonExit", "Button"),
-             "ButtonLanguage": ref("Canvas/PanelMenu/ButtonLanguage", "Button"),
-             "ButtonSound": ref("Canvas/PanelSettings/ButtonSound", "Button"),
-             "PanelMenu": ref("Canvas/PanelMenu"),
-             "LanguageScrollBar": ref("Canvas/LanguageScrollBar"),
-             "ButtonWebSite": ref("Canvas/PanelSettings/ButtonWebSite", "Button"),
-             "ButtonSettings": ref("Canvas/PanelMenu/Button_Settings", "Button")},
+             "ButtonRateMe": ref("Canvas/SafeArea/PanelSettings/ButtonRateMe", "Button"),
+             "ButtonExit": ref("Canvas/SafeArea/PanelSettings/ButtonExit", "Button"),
+             "ButtonLanguage": ref("Canvas/SafeArea/PanelMenu/ButtonLanguage", "Button"),
+             "ButtonSound": ref("Canvas/SafeArea/PanelSettings/ButtonSound", "Button"),
+             "PanelMenu": ref("Canvas/SafeArea/PanelMenu"),
+             "LanguageScrollBar": ref("Canvas/SafeArea/LanguageScrollBar"),
+             "ButtonWebSite": ref("Canvas/SafeArea/PanelSettings/ButtonWebSite", "Button"),
+             "ButtonSettings": ref("Canvas/SafeArea/PanelMenu/Button_Settings", "Button")},
             # The sound layer also starts the background music that plays on across scenes.
             {"type": "SoundEffectsController"}]},
         {"name": "Canvas", "rect": {},
@@ -123,10 +145,14 @@ def main():
                          "referenceResolution": [1280, 720], "screenMatchMode": "Expand"},
                         {"type": "GraphicRaycaster"}],
          "children": [
-             {"name": "Title", "rect": rect([0.5, 1], [0, -20], [620, 196], pivot=[0.5, 1]),
-              "components": [image("Art/Menu/TitleBanner", raycastTarget=False)]},
-             {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
-             settings, language_panel, rate]},
+             # What the child touches stays clear of a notch; the rate panel's dimming covers all.
+             {"name": "SafeArea", "rect": {"stretch": True}, "components": [{"type": "SafeAreaContainer"}],
+              "children": [
+                  {"name": "Title", "rect": rect([0.5, 1], [0, -20], [620, 196], pivot=[0.5, 1]),
+                   "components": [image("Art/Menu/TitleBanner", raycastTarget=False)]},
+                  {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
+                  settings, language_panel]},
+             rate]},
     ]
     write_scene("MainMenu", objects)
 
