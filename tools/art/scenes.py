@@ -162,14 +162,14 @@ def gift(x, y, w, h, col, ribbon):
 
 
 def scene2_background():
-    """The festive room, 2200 wide: a 16:9 screen shows the middle 1600, a 21:9 one the rest."""
+    """The festive room, drawn 2200 wide with the 16:9 view in the middle (cut like the gardens)."""
     d = Defs("r")
     wall = d.linear([(0, "#ffe6cf"), (1, "#ffd6bd")])
     floor = d.linear([(0, "#d9a06a"), (1, "#c4874f")])
     W, ox = 2200, 300
-    els = [rect(0, 0, W, 900, fill=wall)]
+    els = [rect(0, -70, W, 1040, fill=wall)]
     for x in range(40, W, 120):
-        els.append(rect(x, 0, 50, 640, fill="#ffffff", op=0.25))
+        els.append(rect(x, -70, 50, 710, fill="#ffffff", op=0.25))
     # window with curtains, left
     wx = 150 + ox
     els += [rect(wx, 170, 300, 260, 18, fill="#bfe9ff", stroke="#b0703f", sw=10),
@@ -200,22 +200,22 @@ def scene2_background():
         els.append(poly([(x - 30, y - 4), (x + 30, y - 4), (x, y + 50)], **outlined(cols[i % 6], 4)))
     # balloons
     for (x, y, c) in ((380, 430, "#f2545b"), (450, 380, "#ffd23f"), (1810, 420, "#2ec4b6"), (1740, 470, "#ff7aa8"),
-                      (120, 300, "#8c6cf2"), (2080, 320, "#ffd23f")):
+                      (250, 300, "#8c6cf2"), (1950, 320, "#ffd23f")):
         els.append(path("M%s %s Q%s %s %s %s" % (f(x), f(y + 62), f(x + 16), f(y + 140), f(x - 4), f(y + 230)),
                         stroke="#8e8aa0", sw=3))
         els.append(ellipse(x, y, 50, 62, **outlined(c, 5)))
         els.append(ellipse(x - 18, y - 22, 10, 16, -20, fill="#ffffff", op=0.55))
         els.append(poly([(x - 8, y + 70), (x + 8, y + 70), (x, y + 58)], fill=line_of(c)))
     # floor, skirting board and a rug
-    els += [rect(0, 640, W, 260, fill=floor),
+    els += [rect(0, 640, W, 330, fill=floor),
             rect(0, 630, W, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
     for y in (720, 810):
         els.append(path("M0 %s H%s" % (y, W), stroke="#a8703f", sw=3, op=0.6))
     els.append(ellipse(1100, 800, 640, 84, fill="#ff9fc0", stroke="#d6336c", sw=6))
     els.append(ellipse(1100, 800, 560, 60, stroke="#ffffff", sw=6, op=0.7))
     # presents at the far edges
-    els += gift(110, 700, 110, 90, "#3aa7f0", "#ffd23f") + gift(210, 690, 80, 70, "#ff7aa8", "#ffffff")
-    els += gift(2010, 700, 110, 96, "#7bd05c", "#ff5d8f") + gift(2110, 690, 80, 64, "#ffd23f", "#8c6cf2")
+    els += gift(260, 700, 110, 90, "#3aa7f0", "#ffd23f") + gift(350, 690, 80, 70, "#ff7aa8", "#ffffff")
+    els += gift(1850, 700, 110, 96, "#7bd05c", "#ff5d8f") + gift(1940, 690, 80, 64, "#ffd23f", "#8c6cf2")
     return els, d
 
 
@@ -283,9 +283,10 @@ def build(out, tmp):
 
     out.section = "Scene2"
     els, d = scene2_background()
-    out.write("Scenes/Scene2/Background.svg", 2200, 900, els, d,
-              "festive room, 2200 wide for 21:9: bunting, balloons, a window, a picture, a rug and presents; the "
-              "party table is a sprite of its own (PartyTable)")
+    out.write("Scenes/Scene2/Background.svg", 1850, 1040, els, d,
+              "festive room: bunting, balloons, a window, a picture, a rug and presents; the party table is a "
+              "sprite of its own (PartyTable); laid out on 1600×900 with 125 px more at the sides and 70 px more "
+              "above and below for every screen shape", vb=(175, -70))
     els, places = birthday_cake()
     out.write("Scenes/Scene2/Cake.svg", 400, 320, els, None, "two-tier birthday cake with five candle places",
               (0.5, 0.06))

@@ -3,8 +3,8 @@ backgrounds, each with its own hiding place and colour mood, the animals panel, 
 searching bubble, the party table, candle places and tray, the cookies of the magic and the
 glow of the dragon's tablet.
 
-Backgrounds are 2200×900: the middle 1600 is what a 16:9 screen shows, the rest reaches the
-edges of a 21:9 one. World units are 100 px, origin at the image centre (1100, 450).
+Backgrounds are drawn on 2200×900 (world units are 100 px, the origin at (1100, 450)) and cut
+to the 16:9 view plus the bleed every screen shape needs.
 """
 import math
 
@@ -14,6 +14,12 @@ import faces
 import scenes
 
 W, H = 2200, 900
+# The gardens are drawn 2200 wide with the 16:9 view (1600×900) in the middle; the image keeps
+# the view and BLEED_X, BLEED_Y more on every side: past the widest (2.4:1) and the tallest (4:3)
+# view the camera shows.
+BLEED_X, BLEED_Y = 125, 70
+OUT_W, OUT_H = 1600 + 2 * BLEED_X, 900 + 2 * BLEED_Y
+VIEWBOX = ((W - 1600) // 2 - BLEED_X, -BLEED_Y)
 
 
 def px(wx, wy):
@@ -112,7 +118,7 @@ def garden(d, mood, fence_at=None):
     m = MOODS[mood]
     sky = d.linear([(0, m["sky"][0]), (1, m["sky"][1])])
     ground = d.linear([(0, m["near"][0]), (1, m["near"][1])])
-    els = [rect(0, 0, W, H, fill=sky)]
+    els = [rect(0, -BLEED_Y, W, H + 2 * BLEED_Y, fill=sky)]
     sx, sy = (1880, 130) if mood != "evening" else (1780, 250)
     for k in range(12):
         a = math.radians(k * 30 + 10)
@@ -120,11 +126,11 @@ def garden(d, mood, fence_at=None):
                                           f(sx + 100 * math.cos(a)), f(sy + 100 * math.sin(a))),
                         stroke=shade(m["sun"], -0.1), sw=9))
     els.append(circle(sx, sy, 58, fill=m["sun"], stroke=shade(m["sun"], -0.2), sw=6))
-    for (x, y, w) in ((260, 110, 200), (760, 70, 240), (1250, 120, 180), (1560, 60, 160), (2060, 200, 150)):
+    for (x, y, w) in ((260, 110, 200), (760, 70, 240), (1250, 120, 180), (1560, 60, 160), (1960, 220, 120)):
         els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.92))
-    els.append(path("M0 470 Q350 380 760 450 Q1160 370 1560 440 Q1900 380 2200 430 V900 H0 Z", fill=m["far"],
+    els.append(path("M0 470 Q350 380 760 450 Q1160 370 1560 440 Q1900 380 2200 430 V%d H0 Z" % (H + BLEED_Y), fill=m["far"],
                     stroke=shade(m["far"], -0.15), sw=6))
-    els.append(path("M0 590 Q500 520 1100 575 Q1700 520 2200 580 V900 H0 Z", fill=ground,
+    els.append(path("M0 590 Q500 520 1100 575 Q1700 520 2200 580 V%d H0 Z" % (H + BLEED_Y), fill=ground,
                     stroke=shade(m["near"][0], -0.22), sw=6))
     if fence_at:
         els += scenes.fence(fence_at[0], fence_at[1], 600)
@@ -142,7 +148,7 @@ def hide_background(n):
     elif n == 5:  # a round tree by a lily pond, morning light
         els = garden(d, "morning", (1450, 2200))
         els += round_tree(*px(-6.2, -1.2), 150, "#5cbf5a", "#ffb21f", seed=5)
-        els += pond(*px(-4.4, -3.2), 230, 58, lilies=3)
+        els += pond(*px(-5.9, -3.35), 150, 44, lilies=2)
         els += flowers([(260, 860), (1000, 840), (1300, 700), (1600, 860), (2000, 790)])
     elif n == 7:  # a flowering bush beside the pond where the fish swims
         els = garden(d, "flowers", (0, 500))
@@ -154,7 +160,7 @@ def hide_background(n):
         els = garden(d, "pines", (1500, 2200))
         for (wx, wy, h) in ((-6.6, -2.2, 360), (-5.2, -2.0, 300), (6.8, -1.4, 320), (8.4, -1.3, 260)):
             els += pine(*px(wx, wy), h, "#2f9a5f")
-        els += pond(*px(-3.2, -3.7), 200, 44)
+        els += pond(*px(-6.5, -3.55), 130, 36)
         els += flowers([(380, 880), (1200, 720), (1680, 860), (2000, 790)], cols=("#ffffff", "#ffd23f"))
     elif n == 11:  # the garden path into the distance, a warm evening; a tree with a low branch
         els = garden(d, "evening", (1500, 2200))
@@ -225,11 +231,11 @@ def panel_body(d):
 
 
 def look_bubble():
-    """The dragon's searching bubble: a round thought cloud (200×170); the eyes that look
-    round are their own sprite, centred at (120, 80)."""
-    puffs = [(120, 80, 56), (72, 84, 36), (168, 84, 36), (96, 44, 32), (146, 44, 32), (120, 112, 38)]
-    els = [circle(36, 152, 10, **outlined("#ffffff", 4, "#7cb7d9")),
-           circle(58, 128, 15, **outlined("#ffffff", 4, "#7cb7d9"))]
+    """The dragon's searching bubble: a round thought cloud (216×170); the eyes that look
+    round are their own sprite, centred at (108, 80)."""
+    puffs = [(108, 80, 56), (60, 84, 36), (156, 84, 36), (84, 44, 32), (134, 44, 32), (108, 112, 38)]
+    els = [circle(24, 152, 10, **outlined("#ffffff", 4, "#7cb7d9")),
+           circle(46, 128, 15, **outlined("#ffffff", 4, "#7cb7d9"))]
     els += [circle(x, y, r, fill="#ffffff", stroke="#7cb7d9", sw=10) for (x, y, r) in puffs]
     els += [circle(x, y, r, fill="#ffffff") for (x, y, r) in puffs]
     return els
@@ -304,7 +310,7 @@ def tablet_glow(d):
 
 SCENE_NOTES = {
     3: "a summer meadow with the big berry bush (foot at world (−5, −2.7))",
-    5: "a morning garden: the round tree and the lily pond (centre at world (−4.4, −3.2))",
+    5: "a morning garden: the round tree and the lily pond (centre at world (−5.9, −3.35))",
     7: "a garden in flower: the flowering bush and the pond the fish swims in (centre at world (−5.5, −3.3))",
     9: "fir trees by a little pond, a cool green morning",
     11: "a warm evening: the garden path into the distance and a tree with a low branch (its tip at world "
@@ -331,15 +337,16 @@ def build(out, tmp):
     out.section = "Hiding scenes"
     for n in (3, 5, 7, 9, 11, 13, 15):
         els, d = hide_background(n)
-        out.write("Scenes/Scene%d/Background.svg" % n, W, H, els, d, "Scene%d's garden, 2200 wide for 21:9: %s" % (
-            n, SCENE_NOTES[n]))
+        out.write("Scenes/Scene%d/Background.svg" % n, OUT_W, OUT_H, els, d,
+                  "Scene%d's garden: %s; laid out on 1600×900 with %d px more at the sides and %d px more above "
+                  "and below for every screen shape" % (n, SCENE_NOTES[n], BLEED_X, BLEED_Y), vb=VIEWBOX)
     out.write("Scenes/Scene7/WaterFront.svg", 520, 96, water_front(), None,
               "the near lip of the pond, drawn over the fish")
     d = Defs("pa")
     out.write("Scenes/Hide/Panel.svg", 1180, 210, panel_body(d), d, "the animals panel's board (room for seven "
                                                                       "icons of 160 px)")
-    out.write("Scenes/Hide/LookBubble.svg", 200, 170, look_bubble(), None,
-              "the dragon's searching bubble; the eyes go at (120, 80)")
+    out.write("Scenes/Hide/LookBubble.svg", 216, 170, look_bubble(), None,
+              "the dragon's searching bubble; the eyes go at (108, 80)")
     out.write("Scenes/Hide/LookEyes.svg", 90, 50, look_eyes(), None, "the curious eyes in the bubble (they look round)")
     d = Defs("tg")
     out.write("Effects/TabletGlow.svg", 240, 240, tablet_glow(d), d, "the bloom on the dragon's tablet")

@@ -3,11 +3,10 @@
 what they share: the animals panel, the animals the heroine turns into, the bursts and the
 animator controllers of the pieces.
 
-World units, camera at the origin with an orthographic size of 4.5: a 16:9 screen shows
-x in ±8, a 4:3 one ±6 (what the child needs stays in there), a 21:9 one ±10.5 wide but only
-±3.9 high once the camera fits it; backgrounds are 22 units wide. Touch targets are at least
-1.5 units (120 px at 1280×720). Sprites are centred on their object unless their art has a
-sprite file with a pivot.
+World units, the scene camera at the origin with a design size of 4.5 (every screen shape
+shows x in ±6.85, y in ±3.83; touch targets stay another 0.3 units inside, and are at least
+1.5 units across, 120 px at 1280×720); the backgrounds reach past the widest and the tallest
+view. Sprites are centred on their object unless their art has a sprite file with a pivot.
 
 Run it again after changing a layout: python3 tools/scenes/make_story.py
 """
@@ -155,19 +154,16 @@ def look_eyes_controller():
             "states": [state("Look", 2.8, [curve("", "position.x", [(t, v / 100.0) for t, v in keys])], True)]}
 
 
-def camera_controller(zoom):
-    """Wide, and the "Zoom" the script plays: a slow glide to `zoom` (x, y, size), then held."""
-    x, y, size = zoom
+def camera_controller(size):
+    """Wide, and the "Zoom" the script plays: a slow glide in to the design size `size`, then
+    held. Camera animations key the design size, so the fit to the screen's shape stays."""
+    def hold(v):
+        return [curve("", "designSize", [(0, v)])]
 
-    def at(t, xx, yy, ss):
-        return [curve("", "position.x", [(t, xx)]), curve("", "position.y", [(t, yy)]),
-                curve("", "orthographicSize", [(t, ss)])]
-
-    glide = [curve("", "position.x", [(0, 0), (2.5, x)]), curve("", "position.y", [(0, 0), (2.5, y)]),
-             curve("", "orthographicSize", [(0, 4.5), (2.5, size)])]
     return {"parameters": [], "defaultState": "Wide",
-            "states": [state("Wide", 1, at(0, 0, 0, 4.5), True), state("Zoom", 2.5, glide, False, [after("Zoomed")]),
-                       state("Zoomed", 1, at(0, x, y, size), True)]}
+            "states": [state("Wide", 1, hold(4.5), True),
+                       state("Zoom", 2.5, [curve("", "designSize", [(0, 4.5), (2.5, size)])], False, [after("Zoomed")]),
+                       state("Zoomed", 1, hold(size), True)]}
 
 
 # ------------------------------------------------------------------------------- templates
@@ -258,11 +254,11 @@ def panel_template():
 
 
 # ---------------------------------------------------------------------------------- scenes
-def common(scene_type, fields, sky):
+def common(scene_type, fields, sky, camera_components=()):
     return [
-        {"name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-         "components": [{"type": "Camera", "orthographicSize": 4.5, "backgroundColor": sky},
-                        dict({"type": scene_type}, **fields)]},
+        {"name": "Main Camera", "template": "Cameras/SceneCamera",
+         "set": {"": {"Camera": {"orthographicSize": 4.5, "backgroundColor": sky}}},
+         "components": list(camera_components) + [dict({"type": scene_type}, **fields)]},
         {"name": "Sounds", "components": [{"type": "SoundEffectsController"}, {"type": "Talker"}, {"type": "SFX"}]},
         {"name": "Back", "components": [{"type": "SwitchBackToScene", "target_scene": "Map"}]},
     ]
@@ -332,9 +328,9 @@ CAKE = (0, 0.9)
 CAKE_SCALE = 1.2
 # Candle places on the cake (Cake.svg pixels: the rosettes on the top tier), in cake units.
 CANDLE_PLACES = [(104, 78), (152, 75), (200, 73.8), (248, 75), (296, 78)]
-CANDLE_ROW_Y = -3.45
+CANDLE_ROW_Y = -3.3
 CANDLE_XS = [-3.2, -1.6, 0, 1.6, 3.2]
-STAR = dict(centre=(0.2, 0.85), radius=2.15)
+STAR = dict(centre=(0.2, 0.5), radius=2.05)
 
 
 def star_points():
@@ -348,8 +344,8 @@ def star_points():
 
 
 def scene2():
-    objects = common("Scene2", {"effect": "Scene2/MagicPointBurst"}, "#ffe6cf")
-    objects[0]["components"].insert(1, {"type": "Animator", "controller": "Scenes/Scene2/Camera"})
+    objects = common("Scene2", {"effect": "Scene2/MagicPointBurst"}, "#ffe6cf",
+                     [{"type": "Animator", "controller": "Scenes/Scene2/Camera"}])
     objects.append(obj("Room", components=[sprite("Art/Scenes/Scene2/Background", -100)]))
     tw, th = svg_size("Scenes/Scene2/PartyTable")
     objects.append(obj("PartyTable", (0, TABLE_TOP + 0.18 - th / 2), [sprite("Art/Scenes/Scene2/PartyTable", 15)]))
@@ -425,7 +421,7 @@ def main():
     write_json("Effects/TabletBloom.prefab.json", tablet_bloom())
     write_json("Scene2/2D_PickItem_02.prefab.json", pick_item_burst())
     write_json("Scene2/MagicPointBurst.prefab.json", point_burst())
-    write_json("Scenes/Scene2/Camera.controller.json", camera_controller((0.35, 0.1, 4.5)))
+    write_json("Scenes/Scene2/Camera.controller.json", camera_controller(4.4))
     write_json("Scenes/Scene2/Flame.controller.json", pulse_controller(0.9, 1.12, 0.5))
     write_json("Scenes/Scene2/MagicPoint.controller.json", pulse_controller(1.0, 1.12, 1.0, (0.85, 1.0)))
     write_json("Scenes/Scene2/Cookies.controller.json", appear_controller(1.0))
