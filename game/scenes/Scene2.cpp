@@ -275,9 +275,8 @@ void Scene2::GameCandles() {
         if (!t || !Contains(t->gameObject()->name(), "TheCandle")) return;
         Ref<Scene8_VaseChild> candle = t->GetComponent<Scene8_VaseChild>();
         if (!candle || candle->placed) return;
-        Transform* pos = CakeBIG && CakeBIG->GetComponent<Scene2_Cake>()
-                             ? CakeBIG->GetComponent<Scene2_Cake>()->GetCandlePos(partsLeft)
-                             : nullptr;
+        auto* cake = CakeBIG ? CakeBIG->GetComponent<Scene2_Cake>() : nullptr;
+        Transform* pos = cake ? cake->GetCandlePos(partsLeft) : nullptr;
         Place(candle);
         if (auto* box = t->GetComponent<engine::Collider2D>()) box->SetEnabled(false);
         RunHelper();
@@ -369,9 +368,9 @@ Routine Scene2::Game(Ref<Scene2> self) {
             if (f.animFrozen) f.animFrozen->SetBool("freeze", true);
             self->StartCoroutine(self->StopStartAnimation(f.animCharacter, true));
         }
-        GameObject* first = self->list_Points.empty() ? nullptr : self->list_Points[0].get();
-        self->HelperStart(HelperType::Tap, first ? first->transform() : nullptr, nullptr);
     }
+    GameObject* first = self->list_Points.empty() ? nullptr : self->list_Points[0].get();
+    self->HelperStart(HelperType::Tap, first ? first->transform() : nullptr, nullptr);
     while (self && !self->solved) {
         if (self->dragon_anim) self->dragon_anim->Play("DancingWithBuben");
         if (!self->list_Points.empty() && self->list_Points[0]) {
