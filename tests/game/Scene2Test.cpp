@@ -130,6 +130,8 @@ TEST(Scene2, TappedCandlesTakeThePlacesInOrderWhicheverIsTapped) {
         Tap(p.w, candle);
         EXPECT_TRUE(candle->GetComponent<game::Scene8_VaseChild>()->placed);
         EXPECT_FALSE(candle->GetComponent<Collider2D>()->enabled());
+        // Taken, so the hint shows the next free place.
+        EXPECT_TRUE(p.Place(place)->GetComponent<game::Scene8_VaseParent>()->isUsed);
         EXPECT_EQ(candle->GetComponent<SpriteRenderer>()->sortingOrder,
                   order + p.Place(place)->GetComponent<SpriteRenderer>()->sortingOrder);
         Vector3 target = p.Place(place)->transform()->position();
