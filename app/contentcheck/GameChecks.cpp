@@ -1,7 +1,10 @@
 // Checks of the names the game's code looks up: in each scene, the objects it finds by name,
 // the components and animator states it relies on; the templates it loads by path; the
 // parameters every character's animator must have; the states of the finger's skeleton; the
-// menu characters' greetings.
+// menu characters' greetings; the service panels' parts and texts.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -11,8 +14,15 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Render.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/ui/Ui.h"
 #include "framework/tutorials/Finger.h"
+#include "game/core/DraggablePieces.h"
+#include "framework/ui/GrownUpGate.h"
+#include "framework/ui/PauseManager.h"
+#include "framework/ui/WarningPanel.h"
 #include "game/menus/MenuGreeting.h"
 #include "game/scenes/OneAnimalScenes.h"
 #include "game/scenes/Scene2.h"
@@ -25,41 +35,137 @@ namespace contentcheck {
 
 namespace {
 
-// What a scene must hold: objects by name, the components on them and animator states.
+// The objects of built trees by name (the last one wins, as the game's lookups do).
+using ObjectIndex = std::multimap<std::string, engine::GameObject*>;
+
+// What a scene must hold: objects by name, the components on them and animator states; the
+// clips its script asks for by name; and rules of its own over the built objects.
 struct Needs {
-    std::vector<std::string> objects;
-    std::vector<std::pair<std::string, std::string>> components;           // object, type name
-    std::vector<std::pair<std::string, std::vector<std::string>>> states;  // object with an animator
-    std::vector<std::string> componentsAnywhere;  // type names that must be in the scene
-    std::vector<std::pair<std::string, std::vector<std::string>>> parameters;  // object with an animator
+    std::vector<std::string> objects = {};
+    std::vector<std::pair<std::string, std::string>> components = {};           // object, type name
+    std::vector<std::pair<std::string, std::vector<std::string>>> states = {};  // object with an animator
+    std::vector<std::string> componentsAnywhere = {};  // type names that must be in the scene
+    std::vector<std::string> voices = {};              // voice lines (clips of each shipped language)
+    std::vector<std::string> effects = {};             // language-neutral effect clips
+    std::function<void(Context&, const std::string& where, const ObjectIndex&)> rules = {};
 };
 
-// The story scripts: what each scene's controller says and plays.
-struct Script {
-    std::string scene;
-    std::vector<std::string> lines, sounds;
-};
+engine::Component* ComponentNamed(engine::GameObject* g, const std::string& type);
 
-std::vector<std::unique_ptr<game::OneAnimalScene>> HidingScenes() {
-    std::vector<std::unique_ptr<game::OneAnimalScene>> out;
-    out.push_back(std::make_unique<game::Scene3>());
-    out.push_back(std::make_unique<game::Scene5>());
-    out.push_back(std::make_unique<game::Scene7>());
-    out.push_back(std::make_unique<game::Scene9>());
-    out.push_back(std::make_unique<game::Scene11>());
-    out.push_back(std::make_unique<game::Scene13>());
-    out.push_back(std::make_unique<game::Scene15>());
+// Every object carrying a component of the type.
+std::vector<engine::GameObject*> WithComponent(const ObjectIndex& index, const std::string& type) {
+    std::vector<engine::GameObject*> out;
+    for (auto& [name, g] : index)
+        if (ComponentNamed(g, type)) out.push_back(g);
     return out;
 }
-const char* const kHidingSceneNames[] = {"Scene3",  "Scene5",  "Scene7", "Scene9",
-                                         "Scene11", "Scene13", "Scene15"};
 
-std::vector<Script> Scripts() {
-    std::vector<Script> out{{"Scene2", game::Scene2::SpokenLines(), game::Scene2::SoundEffects()}};
-    auto hiding = HidingScenes();
-    for (size_t i = 0; i < hiding.size(); ++i)
-        out.push_back({kHidingSceneNames[i], hiding[i]->SpokenLines(), hiding[i]->SoundEffects()});
-    return out;
+// The task scenes' own rules: what their scripts find by name or number.
+void DirtRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    int spots = 0;
+    auto all = index.find("AllDirt");
+    if (all != index.end())
+        all->second->Walk(true, [&](const engine::GameObject* g) {
+            if (g->name().find("Dirt1") == std::string::npos) return true;
+            ++spots;
+            if (!g->GetComponent<engine::Collider2D>())
+                ctx.Error(where + ": the dirt spot \"" + g->name() + "\" has no collider to tap");
+            return true;
+        });
+    if (!spots) ctx.Error(where + ": no dirt spot (a name containing \"Dirt1\") under \"AllDirt\"");
+}
+
+void PaintRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    for (engine::GameObject* g : WithComponent(index, "Scene6_OnPaint")) {
+        if (!index.count(g->name() + "_True"))
+            ctx.Error(where + ": the part \"" + g->name() + "\" has no coloured twin \"" + g->name() +
+                      "_True\"");
+        if (!g->GetComponent<engine::Collider2D>())
+            ctx.Error(where + ": the part \"" + g->name() + "\" has no collider to tap");
+        bool sparkles = false;
+        for (engine::Transform* c : g->transform()->children())
+            sparkles = sparkles || c->gameObject()->name() == "PaintEffect";
+        if (!sparkles) ctx.Error(where + ": the part \"" + g->name() + "\" has no child \"PaintEffect\"");
+    }
+}
+
+void VaseRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    std::vector<engine::GameObject*> places = WithComponent(index, "Scene8_VaseParent");
+    for (engine::GameObject* g : WithComponent(index, "Scene8_VaseChild")) {
+        if (g->name().find("part") == std::string::npos)
+            ctx.Error(where + ": the piece \"" + g->name() +
+                      "\" is not named with \"part\" (it could not be picked)");
+        int number = g->GetComponent<game::Scene8_VaseChild>()->number;
+        bool found = false;
+        for (engine::GameObject* p : places)
+            found = found || p->GetComponent<game::Scene8_VaseParent>()->number == number;
+        if (!found)
+            ctx.Error(where + ": the piece \"" + g->name() + "\" has no place numbered " +
+                      std::to_string(number));
+    }
+}
+
+// An object's animator has these parameters.
+void NeedParameters(Context& ctx, const std::string& where, engine::GameObject* g,
+                    std::initializer_list<const char*> params) {
+    auto* anim = g->GetComponent<engine::Animator>();
+    if (!anim || !anim->controller) {
+        ctx.Error(where + ": \"" + g->name() +
+                  "\" has no animator with a controller (its parameters are set)");
+        return;
+    }
+    for (const char* p : params)
+        if (anim->controller->FindParameter(p) < 0)
+            ctx.Error(where + ": the animator of \"" + g->name() + "\" has no parameter \"" + p + "\"");
+}
+
+// The birthday scene: each place the cake gives out (1 to 5) is its direct child, and every
+// friend's ice can be told to freeze.
+void PartyRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    auto cake = index.find("CakeBIG");
+    if (cake == index.end()) return;
+    for (int i = 1; i <= 5; ++i) {
+        bool found = false;
+        for (engine::Transform* c : cake->second->transform()->children())
+            found = found || c->gameObject()->name() == "CandlePos" + std::to_string(i);
+        if (!found)
+            ctx.Error(where + ": \"CakeBIG\" has no place \"CandlePos" + std::to_string(i) + "\" of its own");
+    }
+    auto [from, to] = index.equal_range("FreezeCharacterR");
+    if (from == to) ctx.Error(where + ": no friend wears an ice cover \"FreezeCharacterR\"");
+    for (auto it = from; it != to; ++it)
+        NeedParameters(ctx, where, it->second, {"freeze", "freezeImmediate"});
+}
+
+const char* const kAnimals[] = {"OrangeFox", "GreenFrog",   "BlueFish", "YellowChicken",
+                                "BlackCrow", "BrownLizard", "WhiteBird"};
+
+// A hiding scene: every animal of the panel can be tapped and slides in and out, and the
+// animal the heroine turns into is a character that can walk.
+void HidingRules(Context& ctx, const std::string& where, const ObjectIndex& index,
+                 const std::string& animal) {
+    for (const char* name : kAnimals) {
+        auto it = index.find(name);
+        if (it == index.end()) continue;  // reported with the objects
+        engine::GameObject* g = it->second;
+        if (!ComponentNamed(g, "Panel_AnimalsItem"))
+            ctx.Error(where + ": \"" + std::string(name) + "\" has no Panel_AnimalsItem");
+        if (!g->GetComponent<engine::Collider2D>())
+            ctx.Error(where + ": \"" + std::string(name) + "\" has no collider to tap");
+        NeedParameters(ctx, where, g, {"Show", "Pressed"});
+        auto* anim = g->GetComponent<engine::Animator>();
+        if (anim && anim->controller)
+            for (const char* s : {"Hidden", "Shown"})
+                if (anim->controller->layers.empty() || anim->controller->layers[0].FindState(s) < 0)
+                    ctx.Error(where + ": the animator of \"" + std::string(name) + "\" has no state \"" + s +
+                              "\"");
+    }
+    std::string path = "Animals/" + animal;
+    engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
+    if (!tpl)
+        ctx.Error(where + ": the animal template \"" + path + "\" does not load");
+    else if (!ComponentNamed(tpl, "PlayerController"))
+        ctx.Error(path + ": no PlayerController (the bird walks)");
 }
 
 std::map<std::string, Needs> SceneNeeds() {
@@ -73,8 +179,8 @@ std::map<std::string, Needs> SceneNeeds() {
                       {"SoundOn", "Image"},
                       {"SoundOff", "Image"}},
                      {},
-                     {"ButtonsInMenu", "MainMenuController"},
-                     {}};
+                     {"ButtonsInMenu", "MainMenuController", "QuitMenu"}};
+    n["MainMenu"].objects.push_back("Thanks");
     Needs map;
     for (int i = 1; i <= 16; ++i) {
         std::string marker = "Scene (" + std::to_string(i) + ")";
@@ -85,22 +191,51 @@ std::map<std::string, Needs> SceneNeeds() {
     }
     map.objects.push_back("Opened");
     map.objects.push_back("Closed");
-    map.componentsAnywhere = {"MapController"};
+    map.componentsAnywhere = {"MapController", "SwitchBackToScene"};
     n["Map"] = map;
     n["Scene1"] = {{"Menu", "ButtonMenu"},
                    {{"ButtonMenu", "Button"}, {"Menu", "Animator"}},
                    {{"Menu", {"ButtonMenu", "ButtonMenu_exit"}}, {"Main Camera", {"Zoom"}}},
-                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker"},
-                   {}};
-    Needs party{{"Menu", "ButtonMenu", "CakeBIG", "Cake2", "Plates", "SmallGame", "MagicEffectPos",
-                 "Dragon_1", "Candle_Fire"},
+                   {"Scene1", "PlayerController", "SoundEffectsController", "Talker", "SwitchBackToScene",
+                    "PausePanel", "PauseButton"}};
+    const std::vector<std::string> story = {"PlayerController", "SoundEffectsController", "Talker", "SFX",
+                                            "SwitchBackToScene", "PausePanel", "PauseButton"};
+    auto with = [&story](std::vector<std::string> own) {
+        own.insert(own.end(), story.begin(), story.end());
+        return own;
+    };
+    const std::pair<std::string, std::vector<std::string>> tablet = {"Dragon", {"IPadSwipeEndScene"}};
+    n["Scene4"] = {{"AllDirt", "Point1", "Point2"},
+                   {},
+                   {{"Pepa", {"CleanDirt"}}, tablet},
+                   with({"Scene4"}),
+                   {"hp - 18 ", "hp - 19 "},
+                   {"Вытирает что-то"},
+                   DirtRules};
+    n["Scene6"] = {{"Kartina"},
+                   {},
+                   {{"Scene6", {"Scene8_ZoomIn", "Scene8_ZoomOut"}}, {"Pepa", {"Draw"}}, tablet},
+                   with({"Scene6", "Scene6_OnPaint"}),
+                   {"hp - 25 ", "hp - 19 "},
+                   {"макнул кисточку в краску", "magic - магия"},
+                   PaintRules};
+    n["Scene8"] = {{"VaseParent", "DragonWay_1"},
+                   {},
+                   {tablet},
+                   with({"Scene8", "Scene8_VaseChild", "Scene8_VaseParent"}),
+                   {"hp - 22 ", "hp - 19 "},
+                   {"карандаш", "Звук вылета элементов панели, фруктов с корзины"},
+                   VaseRules};
+    Needs party{{"CakeBIG", "Cake2", "Plates", "SmallGame", "MagicEffectPos", "Dragon_1", "Candle_Fire"},
                 {{"CakeBIG", "Scene2_Cake"}, {"CakeBIG", "BoxCollider2D"}, {"SmallGame", "LineRenderer"}},
                 {{"Main Camera", {"Zoom"}},
                  {"Dragon", {"Idle", "DancingWithBuben", "IPadSwipeEndScene"}},
                  {"Pepa", {"MagicSwipe"}},
                  {"FreezeCharacterR", {"Frozen"}}},
-                {"Scene2", "PlayerController", "SoundEffectsController", "Talker"},
-                {{"FreezeCharacterR", {"freeze"}}}};
+                with({"Scene2", "Scene2_Cake", "Scene8_VaseChild", "Scene8_VaseParent"}),
+                game::Scene2::SpokenLines(),
+                game::Scene2::SoundEffects(),
+                PartyRules};
     for (int i = 0; i < 6; ++i) {
         std::string point = "Point" + std::to_string(i);
         party.objects.push_back(point);
@@ -116,35 +251,46 @@ std::map<std::string, Needs> SceneNeeds() {
                                                          {place, "SpriteRenderer"}});
     }
     n["Scene2"] = party;
-
-    auto hiding = HidingScenes();
-    for (size_t i = 0; i < hiding.size(); ++i) {
-        const game::OneAnimalRow& row = hiding[i]->row();
-        Needs h{{"Menu", "ButtonMenu", "Panel_Animals", "Panel_AnimalsObj", "Glaza (2)", "Dragon_1",
-                 "Dragon_2", row.point},
+    // The hiding scenes' rows come from their controllers, so the check follows the scripts.
+    std::vector<std::pair<std::string, std::unique_ptr<game::OneAnimalScene>>> hiding;
+    hiding.emplace_back("Scene3", std::make_unique<game::Scene3>());
+    hiding.emplace_back("Scene5", std::make_unique<game::Scene5>());
+    hiding.emplace_back("Scene7", std::make_unique<game::Scene7>());
+    hiding.emplace_back("Scene9", std::make_unique<game::Scene9>());
+    hiding.emplace_back("Scene11", std::make_unique<game::Scene11>());
+    hiding.emplace_back("Scene13", std::make_unique<game::Scene13>());
+    hiding.emplace_back("Scene15", std::make_unique<game::Scene15>());
+    for (auto& [scene, controller] : hiding) {
+        const game::OneAnimalRow& row = controller->row();
+        std::vector<std::string> lines;
+        for (auto& line : controller->SpokenLines())
+            if (!line.empty()) lines.push_back(line);
+        Needs h{{"Panel_Animals", "Panel_AnimalsObj", "Glaza (2)", "Dragon_1", "Dragon_2", row.point},
                 {{"Panel_Animals", "Panel_Animals"}},
                 {{"Dragon", {"ipadGet_dino", "ipadLook_dino"}}},
-                {kHidingSceneNames[i], "PlayerController", "SoundEffectsController", "Talker"},
-                {}};
-        if (i + 1 == hiding.size()) {
+                with({scene, "Panel_Animals", "Panel_AnimalsItem"}),
+                lines,
+                controller->SoundEffects(),
+                [animal = row.animal](Context& ctx, const std::string& where, const ObjectIndex& index) {
+                    HidingRules(ctx, where, index, animal);
+                }};
+        h.objects.insert(h.objects.end(), std::begin(kAnimals), std::end(kAnimals));
+        if (scene == "Scene15") {
             h.objects.push_back("tablet");
             h.states[0].second.push_back("Cry");
         }
-        for (const char* animal : {"OrangeFox", "GreenFrog", "BlueFish", "YellowChicken", "BlackCrow",
-                                   "BrownLizard", "WhiteBird"}) {
-            h.objects.push_back(animal);
-            h.components.insert(h.components.end(),
-                                {{animal, "Panel_AnimalsItem"}, {animal, "CircleCollider2D"}});
-            h.states.push_back({animal, {"Hidden", "Shown"}});
-            h.parameters.push_back({animal, {"Show", "Pressed"}});
-        }
-        n[kHidingSceneNames[i]] = h;
+        n[scene] = h;
     }
+    n["Scene10"] = {{"WipeFingerTutor", "Elements", "Dragon_1"},
+                    {},
+                    {{"Scene10", {"ZoomIN", "ZoomOut"}}, tablet},
+                    with({"Scene10", "MaskCamera", "Cleaning", "InputManager", "Scene10_Moch"}),
+                    {"hp - 28", "hp - 19"},
+                    {"Вытирает что-то"}};
     return n;
 }
 
-// The objects of built trees by name (the last one wins, as the game's lookups do).
-std::multimap<std::string, engine::GameObject*> Index(const std::vector<engine::GameObject*>& roots) {
+ObjectIndex Index(const std::vector<engine::GameObject*>& roots) {
     std::multimap<std::string, engine::GameObject*> out;
     for (auto* r : roots)
         r->Walk(true, [&](const engine::GameObject* g) {
@@ -186,6 +332,7 @@ void GameScenesCheck(Context& ctx) {
                 if (ComponentNamed(g, type)) found = true;
             if (!found) ctx.Error(where + ": no " + type + " in the scene");
         }
+        if (needs.rules) needs.rules(ctx, where, index);
         for (auto& [name, states] : needs.states) {
             auto it = index.find(name);
             if (it == index.end()) {
@@ -201,26 +348,43 @@ void GameScenesCheck(Context& ctx) {
                 if (anim->controller->layers.empty() || anim->controller->layers[0].FindState(s) < 0)
                     ctx.Error(where + ": the animator of \"" + name + "\" has no state \"" + s + "\"");
         }
-        for (auto& [name, params] : needs.parameters) {
-            auto it = index.find(name);
-            auto* anim = it == index.end() ? nullptr : it->second->GetComponent<engine::Animator>();
-            if (!anim || !anim->controller) {
-                ctx.Error(where + ": \"" + name +
-                          "\" has no animator with a controller (its parameters are set)");
-                continue;
-            }
-            for (auto& p : params)
-                if (anim->controller->FindParameter(p) < 0)
-                    ctx.Error(where + ": the animator of \"" + name + "\" has no parameter \"" + p + "\"");
-        }
         for (auto* r : roots)
             engine::DestroyImmediate(r);
     }
 }
 
+// A name the scripts ask for finds exactly one clip (a clip is found when its name contains
+// the asked text), in every shipped language.
+void SceneSoundsCheck(Context& ctx) {
+    const std::string voices = "Sounds/MultiLanguage/", effects = "Sounds/NonLanguage";
+    auto finds = [](const std::vector<std::string>& pool, const std::string& name) {
+        std::vector<std::string> out;
+        for (auto& p : pool)
+            if (p.find(name) != std::string::npos) out.push_back("'" + p + "'");
+        return out;
+    };
+    auto report = [&ctx](const std::string& where, const std::string& name,
+                         const std::vector<std::string>& found) {
+        if (found.size() == 1) return;
+        std::string list;
+        for (auto& f : found)
+            list += (list.empty() ? "" : ", ") + f;
+        ctx.Error(where + ": the script asks for '" + name + "', which finds " +
+                  (found.empty() ? std::string("no clip") : list));
+    };
+    for (auto& [scene, needs] : SceneNeeds()) {
+        for (auto& lang : ctx.Languages())
+            for (auto& name : needs.voices)
+                report(scene + " (" + lang + ")", name, finds(ctx.ClipNames(voices + lang), name));
+        for (auto& name : needs.effects)
+            report(scene, name, finds(ctx.ClipNames(effects), name));
+    }
+}
+
 void GameTemplatesCheck(Context& ctx) {
     for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
-                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons",
+                             "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons", "Effects/CleanSmoke",
+                             "Effects/SparkleBurst", "Effects/MagicBurst",
                              "Scene2/2D_PickItem_02"})
         if (!engine::Resources::LoadTemplate(path))
             ctx.Error(std::string("template \"") + path + "\" does not load");
@@ -237,6 +401,68 @@ void GameTemplatesCheck(Context& ctx) {
                     ctx.Error("the finger's skeleton has no animation \"" + name + "\"");
             }
         }
+    }
+}
+
+// The service panels: the named parts their code relies on, their picture and their texts in
+// every shipped language.
+void ServicePanelsCheck(Context& ctx) {
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate(framework::WarningPanel::prefab_path)) {
+        auto* p = tpl->GetComponent<framework::WarningPanel>();
+        if (!p) {
+            ctx.Error("WarningPanel: the template has no WarningPanel");
+        } else {
+            std::pair<const char*, bool> parts[] = {
+                {"panel", p->panel}, {"tigle_text", p->tigle_text}, {"warning_text", p->warning_text},
+                {"toggle", p->toggle}, {"toggle_text", p->toggle_text}, {"image", p->image},
+                {"process_indicator", p->process_indicator}, {"accept_button", p->accept_button},
+                {"cancel_button", p->cancel_button}, {"animator", p->animator}};
+            for (auto& [name, set] : parts)
+                if (!set) ctx.Error(std::string("WarningPanel: no ") + name);
+            if (p->animator && p->animator->controller)
+                for (const char* trigger : {"Show", "Hide"})
+                    if (p->animator->controller->FindParameter(trigger) < 0)
+                        ctx.Error(std::string("WarningPanel: the animator has no trigger \"") + trigger + "\"");
+        }
+    } else {
+        ctx.Error("template \"WarningPanel\" does not load");
+    }
+    if (!engine::Resources::Load<engine::Sprite>(framework::WarningPanel::nointernet_sprite))
+        ctx.Error(std::string("the picture \"") + framework::WarningPanel::nointernet_sprite + "\" does not load");
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate(framework::GrownUpGate::prefab_path)) {
+        auto* g = tpl->GetComponent<framework::GrownUpGate>();
+        if (!g || !g->question || !g->entered || !g->close_button || g->keys.size() != 10 ||
+            std::any_of(g->keys.begin(), g->keys.end(), [](auto& k) { return !k; }))
+            ctx.Error("GrownUpGate: the template needs its question, entry, close button and the keys 0 to 9");
+    } else {
+        ctx.Error("template \"GrownUpGate\" does not load");
+    }
+    if (engine::GameObject* tpl = engine::Resources::LoadTemplate("UI/InGameButtons")) {
+        auto* pause = tpl->GetComponentInChildren<framework::PausePanel>(true);
+        // In the story scenes the back key closes the pause panel or goes to the map.
+        if (!pause || pause->show_on_esc || !pause->pannel || !pause->blocker)
+            ctx.Error("UI/InGameButtons: needs a PausePanel with its body and blocker, not toggled by the back key");
+    }
+    std::vector<std::string> keys = {"quit_dialogue", "yes", "no", "pause", "gate_title", "gate_question",
+                                     "gate_wrong", "rate_thanks"};
+    for (int d = 0; d <= 9; ++d) keys.push_back("digit_" + std::to_string(d));
+    for (const std::string& lang : ctx.Languages()) {
+        std::string lower = lang;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+        std::string file = "LanguageText/Text" + lower + ".json";
+        std::ifstream in(ctx.ResourceDir() / file);
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded() || !j.contains("data")) {
+            ctx.Error(file + ": missing or damaged");
+            continue;
+        }
+        std::map<std::string, std::string> texts;
+        for (auto& e : j["data"])
+            if (e.is_object() && e.value("key", "") != "") texts[e["key"]] = e.value("text", "");
+        for (auto& k : keys)
+            if (texts[k].empty()) ctx.Error(file + ": no text for \"" + k + "\"");
+        if (texts["gate_question"].find("{0}") == std::string::npos)
+            ctx.Error(file + ": \"gate_question\" has no {0} for the numbers");
     }
 }
 
@@ -259,32 +485,6 @@ void CharactersCheck(Context& ctx) {
         for (const char* p : {"Walk", "IdleTalking", "sit", "Magic", "fandomOffset"})
             if (anim->controller->FindParameter(p) < 0)
                 ctx.Error(std::string(path) + ": the animator has no parameter \"" + p + "\"");
-    }
-}
-
-// Every line a story script says is in every shipped language, every effect it plays is in the
-// sound list, and the animals the heroine turns into are characters that can walk.
-void StoryScriptsCheck(Context& ctx) {
-    for (auto& script : Scripts()) {
-        for (auto& line : script.lines) {
-            if (line.empty()) continue;
-            for (auto& lang : ctx.Languages())
-                if (const VoiceScript* vs = ctx.Script(lang); vs && !vs->count(line))
-                    ctx.Error(script.scene + " says '" + line + "', which the " + lang + " script lacks");
-        }
-        for (auto& sound : script.sounds)
-            if (!ctx.Sounds().contains(sound))
-                ctx.Error(script.scene + " plays '" + sound + "', which the sound list lacks");
-    }
-    for (auto& scene : HidingScenes()) {
-        std::string path = "Animals/" + scene->row().animal;
-        engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
-        if (!tpl) {
-            ctx.Error("the animal template \"" + path + "\" does not load");
-            continue;
-        }
-        if (!ComponentNamed(tpl, "PlayerController"))
-            ctx.Error(path + ": no PlayerController (the bird walks)");
     }
 }
 
@@ -332,11 +532,13 @@ std::vector<Check> GameChecks() {
          GameScenesCheck},
         {"game templates", "the templates the game loads by path, and every animation of the finger",
          GameTemplatesCheck},
+        {"scene sounds", "every voice line and effect a scene's script asks for finds its one clip",
+         SceneSoundsCheck},
+        {"service panels", "the warning panel, the grown-ups' gate and the pause panel, their picture and texts",
+         ServicePanelsCheck},
         {"characters",
          "every character template has its controller and the animator parameters it is driven by",
          CharactersCheck},
-        {"story scripts", "every line the story scenes say is in every language, every effect they play is listed",
-         StoryScriptsCheck},
         {"menu greetings", "the menu's characters can be tapped, wave, and say lines every language voices",
          GreetingsCheck},
     };

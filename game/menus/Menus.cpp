@@ -8,6 +8,9 @@
 #include "framework/ads/AdsManager.h"
 #include "framework/core/Settings.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/ui/BackKey.h"
+#include "framework/ui/GrownUpGate.h"
+#include "framework/ui/QuitMenu.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Helpers.h"
 #include "game/core/SoundEffectsController.h"
@@ -54,15 +57,9 @@ void ButtonsInMenu::FlipMenuButtonsExcept(const std::string& keep) {
 }
 
 void ButtonsInMenu::DefineButtons() {
-    OnClick(ButtonWebSite.get(), this, [] { engine::Application::OpenURL(webSiteUrl); });
-    OnClick(ButtonSettings.get(), this, [this] {
-        engine::GameObject* panel = Helpers::Find("PanelSettings");
-        if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
-        FlipMenuButtonsExcept("Button_Settings");
-        panel->SetActive(!panel->activeSelf());
-        isSettingsShown = !isSettingsShown;
-        if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
-    });
+    // Leaving the game is for grown-ups.
+    OnClick(ButtonWebSite.get(), this, [] { framework::GrownUpGate::OpenURL(webSiteUrl); });
+    OnClick(ButtonSettings.get(), this, [this] { ToggleSettings(); });
     OnClick(ButtonLanguage.get(), this, [this] {
         FlipMenuButtonsExcept("ButtonLanguage");
         if (LanguageScrollBar) LanguageScrollBar->SetActive(!LanguageScrollBar->activeSelf());
@@ -72,8 +69,27 @@ void ButtonsInMenu::DefineButtons() {
         if (engine::GameObject* rate = Helpers::Find("RateMePanel")) rate->SetActive(true);
     });
     OnClick(ButtonSound.get(), this, [this] { ToggleSound(); });
-    OnClick(ButtonExit.get(), this, [] { engine::Application::Quit(); });
+    // A stray tap never closes the game: the exit button asks the back key's question.
+    OnClick(ButtonExit.get(), this, [this] {
+        auto* quit = engine::FindObjectOfType<framework::QuitMenu>();
+        if (!quit) quit = gameObject()->AddComponent<framework::QuitMenu>();
+        quit->ShowQuitDialogue();
+    });
     RefreshLanguageIcon();
+}
+
+void ButtonsInMenu::ToggleSettings() {
+    engine::GameObject* panel = Helpers::Find("PanelSettings");
+    if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
+    FlipMenuButtonsExcept("Button_Settings");
+    panel->SetActive(!panel->activeSelf());
+    isSettingsShown = !isSettingsShown;
+    // Open, it is the back key's to close, the same way its button does.
+    if (panel->activeSelf())
+        framework::BackKey::Push(panel, [this] { ToggleSettings(); });
+    else
+        framework::BackKey::Remove(panel);
+    if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
 }
 
 void ButtonsInMenu::ShowSoundIcons() {
@@ -141,6 +157,23 @@ void ButtonsInGame::OnMenuClick() {
 
 void RateMePanel::Start() { Buttons(); }
 
+void RateMePanel::OnEnable() {
+    ShowThanks(false);
+    framework::BackKey::Push(this, [this] { Decline(); });
+}
+
+void RateMePanel::OnDisable() {
+    framework::BackKey::Remove(this);
+    ShowThanks(false);
+    pendingStore_ = false;
+}
+
+void RateMePanel::ShowThanks(bool on) {
+    for (const char* part : {"table", "true", "false"})
+        if (engine::Transform* t = transform()->Find(part)) t->gameObject()->SetActive(!on);
+    if (engine::Transform* t = transform()->Find("Thanks")) t->gameObject()->SetActive(on);
+}
+
 void RateMePanel::Buttons() {
     if (wired_) return;
     wired_ = true;
@@ -170,12 +203,38 @@ void RateMePanel::EnableStars(int count) {
 
 void RateMePanel::Confirm() {
     engine::Debug::Log("OpenURL");
-    if (currentCoice > 3) {
+    // No star opens the store by itself: a grown-up answers first, once the thanks are seen.
+    const bool toStore = currentCoice > 3;
+    if (!transform()->Find("Thanks")) {
+        gameObject()->SetActive(false);
+        if (toStore) AskForTheStore();
+        return;
+    }
+    // Every answer is thanked alike.
+    ShowThanks(true);
+    pendingStore_ = toStore;
+    framework::BackKey::Push(this, [this] { EndThanks(); });
+    StartCoroutine(CloseLater(this, thanks_seconds));
+}
+
+void RateMePanel::EndThanks() {
+    const bool toStore = pendingStore_;
+    gameObject()->SetActive(false);
+    if (toStore) AskForTheStore();
+}
+
+void RateMePanel::AskForTheStore() {
+    framework::GrownUpGate::Ask([] {
         engine::PlayerPrefs::SetInt("RateMeShown", 1);
         engine::Application::OpenURL(
             framework::ConstSettings::GetMarketURL(framework::ConstSettings::GetApplicationAlias()));
-    }
-    gameObject()->SetActive(false);
+    });
+}
+
+engine::Routine RateMePanel::CloseLater(engine::Ref<RateMePanel> self, float seconds) {
+    engine::YieldInstruction wait = engine::WaitForSecondsRealtime(seconds);
+    co_yield wait;
+    if (self) self->EndThanks();
 }
 
 void RateMePanel::Decline() {
@@ -201,7 +260,9 @@ static const bool registered = [] {
     engine::RegisterComponent<MainMenuController>("MainMenuController");
     engine::RegisterComponent<ButtonsInGame>("ButtonsInGame");
     engine::RegisterComponent<RateMePanel>("RateMePanel", [](auto& t) {
-        t.Field("imageStarTrue", &RateMePanel::imageStarTrue).Field("imageStarFalse", &RateMePanel::imageStarFalse);
+        t.Field("imageStarTrue", &RateMePanel::imageStarTrue)
+            .Field("imageStarFalse", &RateMePanel::imageStarFalse)
+            .Field("thanks_seconds", &RateMePanel::thanks_seconds);
     });
     return true;
 }();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Render.h"
 
@@ -33,6 +34,8 @@ public:
     void ChangeLanguage(engine::GameObject* _go);
     void RefreshLanguageIcon();
     void ToggleSound();
+    // Opens or closes the settings panel (its button and the back key).
+    void ToggleSettings();
     // Shows the sound icons for the current sound state.
     void ShowSoundIcons();
 
@@ -62,17 +65,26 @@ public:
     std::shared_ptr<engine::Sprite> imageStarTrue, imageStarFalse;
     bool panelOnExit = false;
     bool allowQuit = false;
+    float thanks_seconds = 2.0f;  // unscaled
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void EnableStars(int count);
     void SetQuitApp() { panelOnExit = true; }
     bool CheckIsExitAllowe() const { return allowQuit; }
     void Buttons();
     void Confirm();
     void Decline();
+    // Shows the thanks in place of the stars and the buttons (or the other way round).
+    void ShowThanks(bool on);
 
 private:
+    static engine::Routine CloseLater(engine::Ref<RateMePanel> self, float seconds);
+    void EndThanks();
+    static void AskForTheStore();
     bool wired_ = false;
+    bool pendingStore_ = false;
 };
 
 }  // namespace game

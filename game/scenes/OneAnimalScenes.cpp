@@ -89,8 +89,7 @@ std::vector<std::string> Scene15::SoundEffects() const {
 }
 
 bool OneAnimalScene::ChoiceFrame() {
-    if (!press_.Take()) return false;
-    engine::Transform* hit = StaticParams::InputMethod();
+    engine::Transform* hit = tap_.Take();
     if (!hit) return false;
     if (hit->gameObject()->name() == row_.animal) return true;
     engine::Debug::Log(wrongChoiceLog);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/core/GameController.h"
-#include "game/core/PressOnce.h"
+#include "game/core/InputManager.h"
 
 namespace game {
 
@@ -49,7 +49,7 @@ private:
     // One frame of the choice: true once the right animal was touched.
     bool ChoiceFrame();
     OneAnimalRow row_;
-    PressOnce press_;
+    TapOnce tap_;
 };
 
 class Scene3 : public OneAnimalScene {

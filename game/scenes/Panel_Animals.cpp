@@ -39,7 +39,7 @@ bool Panel_AnimalsItem::UnderPointer() const {
 
 // A press counts when the touch that began on the item is released on it.
 void Panel_AnimalsItem::Update() {
-    if (press_.Take()) pressedOnMe_ = UnderPointer();
+    if (Pointer::Primary().Down() && pressFrame_.First()) pressedOnMe_ = UnderPointer();
     if (!engine::Input::GetMouseButtonUp(0)) return;
     bool onMe = pressedOnMe_ && UnderPointer();
     pressedOnMe_ = false;

@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Statics.h"
 #include "framework/tutorials/FingerTutorial.h"
-#include "game/core/PressOnce.h"
+#include "game/core/InputManager.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ public:
 
 private:
     bool UnderPointer() const;
-    PressOnce press_;
+    OncePerFrame pressFrame_;
     bool pressedOnMe_ = false;  // the touch that is down began on this item
 };
 

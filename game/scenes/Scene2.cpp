@@ -271,7 +271,7 @@ void Scene2::Place(Ref<Scene8_VaseChild> candle) {
 void Scene2::GameCandles() {
     if (!candleGame || partsLeft <= 0) return;
     if (!controlSwipe) {
-        Transform* t = candlePress_.TakeHit();
+        Transform* t = candleTap_.Take();
         if (!t || !Contains(t->gameObject()->name(), "TheCandle")) return;
         Ref<Scene8_VaseChild> candle = t->GetComponent<Scene8_VaseChild>();
         if (!candle || candle->placed) return;
@@ -285,7 +285,7 @@ void Scene2::GameCandles() {
     }
 
     if (!pressed) {
-        Transform* t = candlePress_.TakeHit();
+        Transform* t = candleTap_.Take();
         if (!t || !Contains(t->gameObject()->name(), "TheCandle")) return;
         auto* candle = t->GetComponent<Scene8_VaseChild>();
         if (!candle || candle->busyBack || candle->placed) return;
@@ -330,7 +330,7 @@ void Scene2::GameCandles() {
 // ---- the small game ---------------------------------------------------------------------------
 
 void Scene2::SmallGameFrame() {
-    if (!pointPress_.Take()) return;
+    if (!Pointer::Primary().Down() || !pointFrame_.First()) return;
     if (rightActionsDone >= static_cast<int>(list_Points.size())) return;
     Ref<GameObject> due = list_Points[static_cast<size_t>(rightActionsDone)];
     if (!due) return;

@@ -11,7 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "game/core/DraggablePieces.h"
 #include "game/core/GameController.h"
-#include "game/core/PressOnce.h"
+#include "game/core/InputManager.h"
 
 namespace game {
 
@@ -89,7 +89,8 @@ private:
     void Place(engine::Ref<Scene8_VaseChild> candle);
     // One frame of a try of the small game: a touch on the point that is due counts.
     void SmallGameFrame();
-    PressOnce candlePress_, pointPress_;
+    TapOnce candleTap_;
+    OncePerFrame pointFrame_;
 };
 
 }  // namespace game

@@ -212,6 +212,33 @@ TEST(RenderFrame, MaterialAlphaMainTextureAndEraseMask) {
     EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kGreen));
 }
 
+// The mask lies over the world bounds whatever the sprite's own placement: mirrored (the
+// fast table walk) or turned (the general path), the same half of the screen is hidden.
+TEST(RenderFrame, EraseMaskStaysOnTheWorldBoundsOfAMirroredOrTurnedSprite) {
+    RenderStage s;
+    SpriteRenderer* r = s.Square("Dust", Color::white(), {0, 0, 0}, 1.0f);
+    auto mask = std::make_shared<Texture2D>(2, 1);
+    mask->SetPixel32(1, 0, Color32(0, 0, 0, 255));
+    mask->Apply();
+    r->material = std::make_shared<Material>();
+    r->material->eraseMask = mask;
+    struct Case {
+        const char* what;
+        bool flipX;
+        Vector3 euler, scale;
+    };
+    for (const Case& c :
+         {Case{"flipX", true, {}, {1, 1, 1}}, Case{"mirrored by scale", false, {}, {-1, 1, 1}},
+          Case{"turned", false, {0, 0, 90}, {1, 1, 1}}}) {
+        r->flipX = c.flipX;
+        r->transform()->SetLocalEulerAngles(c.euler);
+        r->transform()->SetLocalScale(c.scale);
+        s.Frame();
+        EXPECT_TRUE(Near(RenderStage::Pixel(35, 50), Color32(255, 255, 255, 255))) << c.what;
+        EXPECT_TRUE(Near(RenderStage::Pixel(65, 50), kBlack)) << c.what;
+    }
+}
+
 TEST(RenderFrame, LineRendererDrawsAStripWithBlendedColour) {
     RenderStage s;
     GameObject* g = GameObject::Create("Line");

@@ -8,6 +8,7 @@
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/ui/Ui.h"
 #include "framework/scenes/SceneLoaderBase.h"
+#include "framework/ui/GrownUpGate.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
 #include "game/core/SoundEffectsController.h"
@@ -209,7 +210,7 @@ TEST(MainMenu, ATapOnTheMenusUiOverACharacterIsTheUis) {
     EXPECT_TRUE(Helpers::Find("PanelSettings")->activeSelf());
 }
 
-TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
+TEST(RatePanel, StarsLightNoneOpensTheStoreAndEveryAnswerIsThanked) {
     TestWorld w(game_test::BuiltGameWorld());
     ButtonsInMenu* menu = OpenMenu(w);
     menu->ButtonSettings->Press();
@@ -225,20 +226,52 @@ TEST(RatePanel, StarsLightAndOnlyAGoodRatingGoesToTheStore) {
             if (s->GetComponent<engine::ui::Image>()->overrideSprite == rate->imageStarTrue) ++n;
         return n;
     };
+    auto thanked = [&] { return Helpers::Find("Thanks")->activeInHierarchy(); };
     rate->list_Stars[4]->GetComponent<engine::ui::Button>()->Press();
     EXPECT_EQ(lit(), 5);
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());  // a star alone opens nothing
     rate->list_Stars[1]->GetComponent<engine::ui::Button>()->Press();
     EXPECT_EQ(lit(), 2);
     ButtonNamed("true")->Press();
+    EXPECT_TRUE(thanked());
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());
+    w.Frames(132);  // the thanks stay two seconds
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(engine::PlayerPrefs::HasKey("RateMeShown"));
-    EXPECT_TRUE(w->app.openedUrls.empty());
+
+    // Four stars: thanked too, and the store opens only behind the grown-ups' gate.
     menu->ButtonRateMe->Press();
+    EXPECT_FALSE(thanked());
     rate->EnableStars(4);
     ButtonNamed("true")->Press();
+    EXPECT_TRUE(thanked());
+    EXPECT_FALSE(framework::GrownUpGate::IsOpen());  // the thanks come first
+    w.Frames(132);
+    EXPECT_FALSE(panel->activeSelf());
+    auto* gate = framework::GrownUpGate::current();
+    ASSERT_NE(gate, nullptr);
+    w.Frames(30);
+    EXPECT_TRUE(w->app.openedUrls.empty());
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey("RateMeShown"));
+    for (int n : gate->answer())
+        gate->Press(n);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("RateMeShown"), 1);
     ASSERT_EQ(w->app.openedUrls.size(), 1u);
     EXPECT_EQ(w->app.openedUrls[0].rfind("market://details?id=", 0), 0u);
+}
+
+TEST(MainMenu, TheWebSiteOpensOnlyBehindTheGrownUpsGate) {
+    TestWorld w(game_test::BuiltGameWorld());
+    ButtonsInMenu* menu = OpenMenu(w);
+    menu->ButtonSettings->Press();
+    menu->ButtonWebSite->Press();
+    auto* gate = framework::GrownUpGate::current();
+    ASSERT_NE(gate, nullptr);
+    w.Frames(120);
+    EXPECT_TRUE(w->app.openedUrls.empty());
+    for (int n : gate->answer())
+        gate->Press(n);
+    EXPECT_EQ(w->app.openedUrls, (std::vector<std::string>{ButtonsInMenu::webSiteUrl}));
 }
 
 TEST(InGameButtons, TheMenuButtonAlternatesItsStates) {

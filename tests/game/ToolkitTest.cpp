@@ -12,7 +12,6 @@
 #include "engine/ui/Graphic.h"
 #include "game/core/DraggablePieces.h"
 #include "game/core/Helpers.h"
-#include "game/core/PressOnce.h"
 #include "game/core/StaticParams.h"
 #include "game/core/TransformItem.h"
 #include "tests/game/GameTestSupport.h"
@@ -266,30 +265,6 @@ TEST(GameToolkit, PieceKeepsTheHomeItHasAtItsFirstFrame) {
     go->transform()->SetPosition({4, 4, 0});
     w.Frames(1);
     EXPECT_EQ(piece->defaultPosition.x, 1.5f);
-}
-
-// Each reader takes a press once, however often it asks in that frame, and the next frame
-// has no press to take until the pointer goes down again.
-TEST(GameToolkit, APressIsTakenOnceByEachReader) {
-    GameContent content;
-    testing_support::TestWorld w(GameWorld(content, false));
-    game::PressOnce a, b;
-    w.Frames(1);
-    EXPECT_FALSE(a.Take());
-    w->input.Queue(InputEvent(InputEvent::PointerDown, {10, 10}));
-    w.Frames(1);
-    EXPECT_TRUE(a.Take());
-    EXPECT_FALSE(a.Take());
-    EXPECT_FALSE(a.TakeHit());
-    EXPECT_TRUE(b.Take());
-    w.Frames(1);
-    EXPECT_FALSE(a.Take());
-    w->input.Queue(InputEvent(InputEvent::PointerUp, {10, 10}));
-    w->input.Queue(InputEvent(InputEvent::PointerDown, {10, 10}));
-    w.Frames(1);
-    EXPECT_FALSE(a.Take());  // the release comes first, the press a frame later
-    w.Frames(1);
-    EXPECT_TRUE(a.Take());
 }
 
 }  // namespace

@@ -110,6 +110,15 @@ def main():
             {"name": "table", "rect": rect([0.5, 0.5], [0, 40], [560, 110])},
             button("true", "Art/Menu/ButtonRate", [0.5, 0.5], [90, -105], [120, 120]),
             button("false", "Art/Menu/ButtonClose", [0.5, 0.5], [-90, -105], [120, 120]),
+            # Shown in place of the stars after any answer.
+            {"name": "Thanks", "active": False, "rect": rect([0.5, 0.5], [0, 0], [600, 320]),
+             "children": [
+                 {"name": "Heart", "rect": rect([0.5, 0.5], [0, 40], [170, 170]),
+                  "components": [image("Art/UI/Heart", raycastTarget=False)]},
+                 {"name": "Text", "rect": rect([0.5, 0.5], [0, -95], [560, 70]),
+                  "components": [{"type": "Text", "text": "Thank you!", "font": "Arial", "fontSize": 46,
+                                  "color": "#d6336c", "alignment": "MiddleCenter", "raycastTarget": False},
+                                 {"type": "LanguageTextKey", "text_key": "rate_thanks"}]}]},
         ],
     }
     rate["children"][1]["children"] = stars
@@ -138,7 +147,9 @@ def main():
              "ButtonWebSite": ref("Canvas/SafeArea/PanelSettings/ButtonWebSite", "Button"),
              "ButtonSettings": ref("Canvas/SafeArea/PanelMenu/Button_Settings", "Button")},
             # The sound layer also starts the background music that plays on across scenes.
-            {"type": "SoundEffectsController"}]},
+            {"type": "SoundEffectsController"},
+            # The back key (and the exit button) ask before the game closes.
+            {"type": "QuitMenu"}]},
         {"name": "Canvas", "rect": {},
          "components": [{"type": "Canvas", "sortingOrder": 0},
                         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize",
