@@ -129,6 +129,14 @@ void GameController::HelperStop() {
     if (ieHelperHandle) StopCoroutine(ieHelperHandle);
 }
 
+void GameController::HelperEnd() {
+    HelperStop();
+    if (finger) finger->Stop();
+    finger.reset();
+    ieHelper.reset();
+    ieHelperHandle = {};
+}
+
 void GameController::HelperTapNext(engine::Transform* next) {
     if (next)
         HelperStart(HelperType::Tap, next, engine::Ref<engine::Transform>());
