@@ -55,8 +55,10 @@ KINDS = [
     Kind("text_table", "Resources/LanguageText/Textenglish.json", START, JSON_DAMAGES),
     Kind("service_template", "Resources/FadeScreen.prefab.json", START, JSON_DAMAGES),
     Kind("music", "Resources/Sounds/music/music_sunny_meadow.wav", START, WAV_DAMAGES),
-    # Values of another type are values: reading one as an int gives the default.
-    Kind("preferences", "prefs.json", START, JSON_DAMAGES, data=True, quiet=["missing", "wrong_types"]),
+    # Values of another type are values: reading one as an int gives the default; a 2 MB value
+    # is within what the store reads (files over 4 MiB are refused, a unit test shows).
+    Kind("preferences", "prefs.json", START, JSON_DAMAGES, data=True,
+         quiet=["missing", "wrong_types", "huge_sizes"]),
     Kind("story_scene", "Scenes/Scene1.json", "Scene1", JSON_DAMAGES),
     Kind("template", "Resources/Characters/Dragon/Dragon.prefab.json", "Scene1", JSON_DAMAGES),
     Kind("controller", "Resources/Characters/Dragon/Dragon.controller.json", "Scene1", JSON_DAMAGES),
