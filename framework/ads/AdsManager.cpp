@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "framework/ads/BannerLifecycle.h"
 #include "framework/ads/LastPageAd.h"
+#include "framework/core/ApplicationEvents.h"
 #include "framework/core/AwakeStatic.h"
 #include "framework/core/NextFrameCall.h"
 #include "framework/core/Routines.h"
@@ -24,6 +25,9 @@ namespace {
 // A rewarded ad's close may come a moment before its completion (the order is the SDK's
 // choice); the close waits this long for it before the result counts as not watched.
 constexpr float kRewardGraceSeconds = 0.5f;
+// When the game has its screen back (the ad's own screen has gone) the SDK's close is due; a
+// close that has not come this long after is taken as lost.
+constexpr float kCloseAfterFocusSeconds = 2.0f;
 
 bool Has(AdTypeFlags set, AdTypeFlags f) {
     return (set & f) == f && f != AdTypeFlags::None;
@@ -51,7 +55,7 @@ struct AdsManager::State {
         AdType type = AdType::Interstitial;
         int64_t serial = 0;
         std::weak_ptr<MediationManager> by;
-        double askedAt = 0, displayedAt = 0;
+        double askedAt = 0, displayedAt = 0, focusBackAt = -1;
         bool displayed = false, completed = false, closing = false;
     };
     std::optional<Visible> visible;
@@ -141,6 +145,7 @@ void AdsManager::CreateManager() {
         AdsInterop::OnMuteSoundsChanged() += &AdsManager::OnMuteSoundsChangedHandler;
     }
     Subscribe(*s.current, true);
+    ApplicationEventAgent::OnFocus() += &AdsManager::OnFocusHandler;
     s.current->SetAppReturnAdsEnabled(true);
 
     if (enabled != AdTypeFlags::None && !config->testMode) LastPageAd::Init();
@@ -279,6 +284,10 @@ engine::Routine AdsManager::Watchdog(int64_t serial) {
         if (!s.visible->displayed && now - s.visible->askedAt > s.shownTimeout) {
             CloseByWatchdog(
                 serial, "not displayed within " + std::to_string(static_cast<int>(s.shownTimeout)) + " s");
+            co_return;
+        }
+        if (s.visible->focusBackAt >= 0 && now - s.visible->focusBackAt > kCloseAfterFocusSeconds) {
+            CloseByWatchdog(serial, "no close after the game got its screen back");
             co_return;
         }
         if (s.visible->displayed && now - s.visible->displayedAt > s.longestAd) {
@@ -483,6 +492,12 @@ void AdsManager::FinishRewardedClose(int64_t serial) {
     RunOnce(s.rewardedFailOnceEvent, s.rewardedSuccessfulOnceEvent);
     s.rewardedClosedEvent.Invoke();
     EndFullscreen();
+}
+
+void AdsManager::OnFocusHandler(bool focus) {
+    State& s = S();
+    if (focus && s.visible && s.visible->displayed && s.visible->focusBackAt < 0)
+        s.visible->focusBackAt = engine::Time::unscaledTimeAsDouble();
 }
 
 void AdsManager::OnEnabledAdsChangedHandler(AdTypeFlags flags) {

@@ -6,8 +6,8 @@
 //
 // Every full-screen ad it shows ends exactly once for its listeners: by the SDK's close or
 // failure, or by the watchdog when the SDK stays silent (no "displayed" within the
-// configuration's shown_timeout, no close within its longest_ad), so the screen is never left
-// covered and a scene switch never waits for ever.
+// configuration's shown_timeout, no close 2 s after the game got its focus back or within
+// longest_ad), so the screen is never left covered and a scene switch never waits for ever.
 #include <functional>
 #include <memory>
 #include <string>
@@ -119,6 +119,7 @@ private:
     static void FinishRewardedClose(int64_t serial);
     static void OnDisplayedEvent(int64_t serial);
     static void OnEnabledAdsChangedHandler(AdTypeFlags flags);
+    static void OnFocusHandler(bool focus);
     static void OnMuteSoundsChangedHandler(bool mute);
     static void RunOnce(std::vector<Callback>& run, std::vector<Callback>& drop);
 };

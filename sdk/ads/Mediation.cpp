@@ -168,6 +168,13 @@ struct Network {
                                (r.personalised ? "" : " (non-personalised)"));
     }
 
+    // On a phone a full-screen ad is a screen of its own: the game loses the focus while it is
+    // up and gets it back when it goes, whatever the ad's callbacks say.
+    static void SetGameFocus(bool focus) {
+        if (engine::Engine* e = engine::Engine::Current(); e && e->app.focused != focus)
+            e->NotifyFocus(focus);
+    }
+
     void Step(const std::shared_ptr<MediationManager>& m);
     void StepFullscreen();
     void EndFullscreen(bool watched);
@@ -277,6 +284,7 @@ void Network::StepFullscreen() {
         };
         overlay->ShowFullscreen(ad);
         engine::Input::SetCaptured(true);
+        SetGameFocus(false);
         releaseCapture = false;
         auto event = f.info.type == AdType::Rewarded ? &MediationManager::OnRewardedDisplayed
                                                      : &MediationManager::OnInterstitialDisplayed;
@@ -295,6 +303,7 @@ void Network::EndFullscreen(bool watched) {
     if (AdOverlay* o = AdOverlay::Find()) o->HideFullscreen();
     // The closing tap belongs to the ad: the game reads input again from the next frame.
     releaseCapture = true;
+    if (f.displayed) SetGameFocus(true);
     auto owner = f.owner.lock();
     if (!owner) return;
     auto& slot = owner->slots_[static_cast<int>(f.info.type)];
@@ -498,6 +507,7 @@ void MediationManager::DismissAd(int64_t serial) {
     if (f.displayed) {
         if (AdOverlay* o = AdOverlay::Find()) o->HideFullscreen();
         n.releaseCapture = true;
+        Network::SetGameFocus(true);
     }
     auto& slot = slots_[static_cast<int>(f.info.type)];
     slot.state = Slot::State::Idle;

@@ -12,7 +12,8 @@
 //
 // A full-screen ad closes by itself after its show length, or earlier on a tap on its close
 // box or the back key; a tap anywhere else on it does nothing (it never leads out of the
-// game). While it is on screen the game reads no input. Where the platform has no ads
+// game). While it is on screen the game reads no input and has no focus (as on a phone,
+// where the ad is a screen of its own); the focus comes back when it goes. Where the platform has no ads
 // (anything but Android and iPhone) Initialize throws NotSupportedException and nothing is
 // loaded, drawn or recorded.
 //

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -213,10 +214,12 @@ TEST(AdsManager, TheWatchdogClosesASilentAdOnce) {
     struct Case {
         const char* what;
         bool loseDisplayed, loseClose;
+        float showLength;
         float atLeast, atMost;  // seconds from the show request to the close
     } cases[] = {
-        {"never displayed", true, false, 1.0f, 1.5f},
-        {"its close never arrives", false, true, 6.0f, 6.6f},
+        {"never displayed", true, false, 2, 1.0f, 1.5f},
+        {"its close never arrives", false, true, 2, 4.0f, 4.5f},
+        {"it never leaves the screen", false, false, 100, 6.0f, 6.6f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,6 +227,7 @@ TEST(AdsManager, TheWatchdogClosesASilentAdOnce) {
         StartAds(w, QuickConfig([&](sdk::AdsConfig& cfg) {
                      cfg.loseDisplayed = c.loseDisplayed ? 1.0f : 0.0f;
                      cfg.loseClose = c.loseClose ? 1.0f : 0.0f;
+                     cfg.showLength[1] = c.showLength;
                  }));
         Heard heard;
         ASSERT_TRUE(WaitReady(w, AdType::Interstitial));
@@ -234,8 +238,10 @@ TEST(AdsManager, TheWatchdogClosesASilentAdOnce) {
         EXPECT_GE(took, c.atLeast);
         EXPECT_LE(took, c.atMost);
         EXPECT_TRUE(w.log.Contains("Interstitial Ad closed by the watchdog"));
+        w.Frames(2);
         EXPECT_FALSE(AdOnScreen());
         EXPECT_FALSE(engine::Input::captured());
+        EXPECT_TRUE(engine::Application::isFocused());
         w.Frames(120);
         EXPECT_EQ(heard.interstitialClosed, 1);
         // The network is free for the next ad.
