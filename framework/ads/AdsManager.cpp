@@ -84,16 +84,18 @@ void AdsManager::AwakeManager() {
     AwakeStatic::Done(typeid(AdsManager));
     S();
     // A platform without ads gets none: nothing is created, asked or drawn.
-    auto p = engine::Application::platform();
-    if (!Utils::isEditor() && p != engine::RuntimePlatform::Android &&
-        p != engine::RuntimePlatform::IPhonePlayer) {
-        Log("Ads are not supported on " + engine::RuntimePlatformName(p));
+    if (!IsSupportedPlatform()) {
+        Log("Ads are not supported on " + engine::RuntimePlatformName(engine::Application::platform()));
         return;
     }
     if (Utils::isEditor())
         CreateManager();
     else
         DelayedCallHandler::DelayedCallScaled([] { AdsManager::CreateManager(); }, 5.0f, true);
+}
+
+bool AdsManager::IsSupportedPlatform() {
+    return Utils::isEditor() || engine::Application::isMobilePlatform();
 }
 
 void AdsManager::CreateManager() {

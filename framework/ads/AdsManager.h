@@ -33,6 +33,8 @@ public:
     // Entry point: the manager is created 5 seconds of game time later (at once in the editor).
     static void AwakeManager();
     static void CreateManager();
+    // Ads exist on the phones (and in the editor); elsewhere nothing of them runs.
+    static bool IsSupportedPlatform();
     static std::shared_ptr<sdk::MediationManager> current();
     static std::shared_ptr<sdk::MediationManager> promo();
 

@@ -11,6 +11,10 @@ std::vector<std::string> ToList(const std::set<std::string>* s) {
 }
 }  // namespace
 
+bool InterstitialAdsBaseOffer::IsEmpty() {
+    return !AdsManager::IsSupportedPlatform();
+}
+
 std::vector<std::string> InterstitialAdsBaseOffer::ScenesList() {
     return ToList(SceneSet());
 }
@@ -31,7 +35,7 @@ OfferReply InterstitialAdsBaseOffer::TryShow(const std::string& current_scene, c
 
 bool PremiumInterAdBaseOffer::IsEmpty() {
     const auto* s = SceneSet();
-    return !s || s->empty();
+    return !s || s->empty() || !AdsManager::IsSupportedPlatform();
 }
 
 std::vector<std::string> PremiumInterAdBaseOffer::ScenesList() {

@@ -12,9 +12,10 @@
 
 namespace framework {
 
+// Neither is registered where the platform has no ads.
 class InterstitialAdsBaseOffer : public ISceneOffer {
 public:
-    bool IsEmpty() override { return false; }
+    bool IsEmpty() override;
     bool IsValid() override { return true; }
     int priority() override { return -300; }
     OfferReply TryShow(const std::string& current_scene, const std::string& target_scene) override;

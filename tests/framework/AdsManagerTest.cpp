@@ -51,7 +51,8 @@ TEST(AdsManager, NothingOfTheAdsOnAPlatformWithoutThem) {
     engine::Graphics::SetDrawOnDemand(true);
     ASSERT_TRUE(w->Boot("Scene2"));
     SceneLoaderBase::SwitchToScene("Scene5", -1);
-    w.Frames(8 * 60);  // past the manager's 5 seconds
+    w.Frames(8 * 60);                            // past the manager's 5 seconds
+    EXPECT_FALSE(w.log.Contains("Ads \u25BA"));  // not a word from the ads, no offer asked
     EXPECT_FALSE(AdsManager::current());
     EXPECT_FALSE(AdsManager::Show(AdType::Interstitial));
     EXPECT_FALSE(AdsManager::ShowInterstitial());
