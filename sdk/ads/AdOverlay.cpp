@@ -103,6 +103,9 @@ void AdOverlay::Build() {
 
     GameObject* banner = Child("BannerAd", root, {0.5f, 0}, {0.5f, 0});
     Fill(banner, Color::white());
+    auto* edge = banner->AddComponent<Outline>();
+    edge->effectColor = Color::Bytes(61, 44, 78, 90);
+    edge->effectDistance = {1.5f, 1.5f};
     GameObject* badge = Child("BannerBadge", banner->transform(), {0, 0.15f}, {0.14f, 0.85f});
     Fill(badge, kBadge)->raycastTarget = false;
     Label(Child("Label", badge->transform(), {0, 0}, {1, 1}), "Ad", kInk, TextAnchor::MiddleCenter,
@@ -126,7 +129,7 @@ void AdOverlay::Build() {
     Fill(label, kBadge)->raycastTarget = false;
     Label(Child("Label", label->transform(), {0, 0}, {1, 1}), "Ad", kInk, TextAnchor::MiddleCenter,
           FontStyle::Bold);
-    countdown_ = Label(Child("AdCountdown", fs->transform(), {0.80f, 0.9f}, {0.88f, 0.975f}), "", kInk,
+    countdown_ = Label(Child("AdCountdown", fs->transform(), {1, 1}, {1, 1}), "", kInk,
                        TextAnchor::MiddleCenter, FontStyle::Bold);
     GameObject* close = Child("AdCloseBox", fs->transform(), {1, 1}, {1, 1});
     Fill(close, kCloseBox);
@@ -149,6 +152,11 @@ void AdOverlay::ShowFullscreen(const Fullscreen& ad) {
     rt->SetPivot({1, 1});
     rt->SetSizeDelta({side, side});
     rt->SetAnchoredPosition({-0.02f * side, -0.02f * side});
+    // The seconds left, just beside the box.
+    RectTransform* ct = countdown_->rectTransform();
+    ct->SetPivot({1, 1});
+    ct->SetSizeDelta({0.8f * side, 0.8f * side});
+    ct->SetAnchoredPosition({-1.2f * side, -0.12f * side});
     pressedOnClose_ = false;
     shownCountdown_ = -1;
     UpdateCountdown(ad.secondsLeft);

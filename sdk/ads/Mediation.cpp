@@ -190,9 +190,9 @@ Network& Net() {
     return *n;
 }
 
-// A size in pixels for a banner of dp points: phones draw about 2 pixels a point at 720 lines.
+// A size in pixels for a banner of dp points: 1.5 pixels a point at 720 lines.
 engine::Vector2 BannerPixels(const AdsConfig& c) {
-    float scale = std::clamp(static_cast<float>(engine::Screen::height()) / 360.0f, 1.0f, 4.0f);
+    float scale = std::clamp(static_cast<float>(engine::Screen::height()) / 480.0f, 1.0f, 4.0f);
     return {std::round(c.bannerWidthDp * scale), std::round(c.bannerHeightDp * scale)};
 }
 }  // namespace

@@ -24,7 +24,7 @@ using testing_support::TestWorld;
 
 namespace {
 
-// A screen where the banner's place shows: 480x75 pixels on 960x540.
+// A screen where the banner's place shows: 360x56 pixels on 960x540.
 testing_support::WorldOptions BannerWorld() {
     auto o = ads_test::AdsWorld();
     o.width = 960;
@@ -66,7 +66,7 @@ TEST(Banner, FollowsTheScenesTheFadesTheViewsAndFullscreenAds) {
     StartAds(w, QuickConfig(), "Scene2");
     ASSERT_TRUE(w.RunUntil([] { return sdk::MediationNetwork::BannerDrawn(); }, 2));
     EXPECT_EQ(BannerPlace(w), "bottom-center");
-    EXPECT_EQ(sdk::MediationNetwork::BannerRect().width, 480);
+    EXPECT_EQ(sdk::MediationNetwork::BannerRect().width, 360);
 
     struct Step {
         const char* scene;
@@ -144,12 +144,12 @@ TEST(Banner, TheTouchBlockerCoversTheBanner) {
     auto* box = g->AddComponent<engine::BoxCollider2D>();
     auto* blocker = g->AddComponent<BannerPannelCollider>();
     blocker->UpdateBannerPanel();
-    // 480x75 pixels at the bottom-left, through a camera of half-height 5 on 540 pixels.
+    // 360x56 pixels at the bottom-left, through a camera of half-height 5 on 540 pixels.
     float unit = 10.0f / 540.0f;
-    EXPECT_NEAR(box->size.x, 480 * unit + 75 * unit * 0.2f, 1e-3);
-    EXPECT_NEAR(box->size.y, 75 * unit * 1.2f, 1e-3);
-    EXPECT_NEAR(box->offset.x, 240 * unit, 1e-3);
-    EXPECT_NEAR(box->offset.y, 37.5f * unit, 1e-3);
+    EXPECT_NEAR(box->size.x, 360 * unit + 56 * unit * 0.2f, 1e-3);
+    EXPECT_NEAR(box->size.y, 56 * unit * 1.2f, 1e-3);
+    EXPECT_NEAR(box->offset.x, 180 * unit, 1e-3);
+    EXPECT_NEAR(box->offset.y, 28 * unit, 1e-3);
     EXPECT_NEAR(g->transform()->position().x, -480 * unit, 1e-3);
     EXPECT_NEAR(g->transform()->position().y, -5, 1e-3);
     AdsManager::HideSmallBanner();
