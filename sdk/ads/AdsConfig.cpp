@@ -156,6 +156,8 @@ std::shared_ptr<const AdsConfig> AdsConfig::FromJson(const std::string& text, co
     c->file = fileName;
     Reader r(fileName);
 
+    if (j.contains("format") && !(j.at("format").is_number_integer() && j.at("format").get<long long>() == 1))
+        r.Bad("format", "1");
     if (j.contains("allowed_types")) {
         const Json& v = j.at("allowed_types");
         bool ok = v.is_array();
