@@ -93,6 +93,8 @@ AdOverlay* AdOverlay::Get() {
     auto* canvas = root->AddComponent<Canvas>();
     canvas->renderMode = RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = sorting_order;
+    // The banner takes the taps that land on it: they reach no button below.
+    root->AddComponent<GraphicRaycaster>();
     auto* overlay = root->AddComponent<AdOverlay>();
     overlay->Build();
     return overlay;

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/ui/Ui.h"
 #include "framework/ads/AdsInterop.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/ads/BannerLifecycle.h"
@@ -155,6 +156,28 @@ TEST(Banner, TheTouchBlockerCoversTheBanner) {
     AdsManager::HideSmallBanner();
     w.Frames(3);
     EXPECT_EQ(box->size.x, 0);
+}
+
+TEST(Banner, ATapOnTheBannerReachesNoButtonBelow) {
+    TestWorld w(BannerWorld());
+    StartAds(w, QuickConfig(), "Scene2");
+    ASSERT_TRUE(w.RunUntil([] { return sdk::MediationNetwork::BannerDrawn(); }, 2));
+    auto* root = engine::GameObject::Create("UnderCanvas", true);
+    root->AddComponent<engine::ui::Canvas>();
+    root->AddComponent<engine::ui::GraphicRaycaster>();
+    auto* g = engine::GameObject::Create("Everywhere", true);
+    g->transform()->SetParent(root->transform(), false);
+    g->rectTransform()->SetAnchorMin({0, 0});
+    g->rectTransform()->SetAnchorMax({1, 1});
+    g->rectTransform()->SetSizeDelta({0, 0});
+    g->AddComponent<engine::ui::Image>();
+    int clicks = 0;
+    g->AddComponent<engine::ui::Button>()->onClick.AddListener(
+        engine::PersistentEvent<>::Handler([&] { ++clicks; }));
+    ads_test::TapAt(w, sdk::MediationNetwork::BannerRect().center());
+    EXPECT_EQ(clicks, 0);
+    ads_test::TapAt(w, {480, 300});
+    EXPECT_EQ(clicks, 1);
 }
 
 // ---- interstitials between scenes -----------------------------------------------------
