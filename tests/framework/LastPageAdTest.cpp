@@ -239,6 +239,8 @@ TEST(LastPageAd, EveryFailureFallsBackToTheCache) {
         {"an empty app page", AccountPage(kTarget), "", "Application info loaded empty data"},
         {"an app page without its picture", AccountPage(kTarget), "<html>moved</html>",
          "Parse wrong Applciation page"},
+        {"an app page over the size cap", AccountPage(kTarget),
+         std::string(LastPageAd::max_page_bytes + 1, '.'), "Load Application Page error:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
