@@ -492,6 +492,30 @@ void SoftBlitter::DrawRect(const Cmd& c, int y0, int y1) const {
     }
 }
 
+// floor() without the library call (x86-64 has no rounding instruction before SSE4.1).
+inline int FloorToInt(float f) {
+    const int i = static_cast<int>(f);
+    return i - (f < static_cast<float>(i));
+}
+
+template <bool Add, bool Plain>
+void SoftBlitter::ParaRow(uint32_t* __restrict row, int xa, int xb, const BlitImage& img, float u, float v,
+                          float su, float sv, const Cmd& c) {
+    const uint32_t* __restrict px = img.px.data();
+    const int wmax = img.w - 1, hmax = img.h - 1;
+    for (int x = xa; x < xb; ++x, u += su, v += sv) {
+        const int tx = std::clamp(FloorToInt(u), 0, wmax);
+        const int ty = std::clamp(FloorToInt(v), 0, hmax);
+        uint32_t p = px[static_cast<size_t>(ty) * img.w + tx];
+        if (!p) continue;
+        if constexpr (!Plain) p = Tint(p, c.fa, c.fr, c.fg, c.fb);
+        if constexpr (Add)
+            row[x] = AddSat(row[x], p);
+        else
+            row[x] = (p >> 24) == 255 ? p : Over(row[x], p);
+    }
+}
+
 void SoftBlitter::DrawPara(const Cmd& c, int y0, int y1) const {
     const Affine& a = c.affine;
     const bool add = c.mode == BlitMode::Add;
@@ -519,17 +543,16 @@ void SoftBlitter::DrawPara(const Cmd& c, int y0, int y1) const {
         }
         const float w = static_cast<float>(img->w), h = static_cast<float>(img->h);
         const float xc = static_cast<float>(xa) + 0.5f;
-        float u = (a.u0 + a.dudx * xc + a.dudy * yc) * w;
-        float v = (a.v0 + a.dvdx * xc + a.dvdy * yc) * h;
+        const float u = (a.u0 + a.dudx * xc + a.dudy * yc) * w;
+        const float v = (a.v0 + a.dvdx * xc + a.dvdy * yc) * h;
         const float su = a.dudx * w, sv = a.dvdx * h;
-        for (int x = xa; x < xb; ++x, u += su, v += sv) {
-            const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, img->w - 1);
-            const int ty = std::clamp(static_cast<int>(std::floor(v)), 0, img->h - 1);
-            uint32_t p = img->px[static_cast<size_t>(ty) * img->w + tx];
-            if (!p) continue;
-            p = Tint(p, c.fa, c.fr, c.fg, c.fb);
-            row[x] = add ? AddSat(row[x], p) : Over(row[x], p);
-        }
+        const bool plain = c.fa == 255 && c.fr == 255 && c.fg == 255 && c.fb == 255;
+        if (add)
+            plain ? ParaRow<true, true>(row, xa, xb, *img, u, v, su, sv, c)
+                  : ParaRow<true, false>(row, xa, xb, *img, u, v, su, sv, c);
+        else
+            plain ? ParaRow<false, true>(row, xa, xb, *img, u, v, su, sv, c)
+                  : ParaRow<false, false>(row, xa, xb, *img, u, v, su, sv, c);
     }
 }
 

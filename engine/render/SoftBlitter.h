@@ -87,6 +87,9 @@ private:
     void ReadBand(int y0, int y1) const;
     void DrawRect(const Cmd& c, int y0, int y1) const;
     void DrawPara(const Cmd& c, int y0, int y1) const;
+    template <bool Add, bool Plain>
+    static void ParaRow(uint32_t* row, int xa, int xb, const BlitImage& img, float u, float v, float su,
+                        float sv, const Cmd& c);
     void DrawFill(const Cmd& c, int y0, int y1) const;
     static void Factors(BlitTint t, Cmd& c);
     void Worker(int index, uint64_t startGeneration, uint64_t startAlarm);

@@ -141,6 +141,9 @@ bool WindowBackend::AttachSurface(std::string& error) {
                              ws->h, error))
         return false;
     if (!direct_) SDL_SetSurfaceBlendMode(surface(), SDL_BLENDMODE_NONE);
+    // A window draws every frame: helper threads would spin between frames and cost more
+    // CPU than they save, where one thread draws a frame in a millisecond or two.
+    SetDrawThreads(1);
     SDL_DisplayMode mode{};
     const int hz =
         SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
