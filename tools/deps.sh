@@ -6,6 +6,7 @@ ZB_PACKAGES=(
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox fonts-dejavu-core
+  xvfb  # an X display for the window drawing test
 )
 
 zb_install_deps() {
