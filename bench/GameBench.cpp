@@ -136,8 +136,9 @@ void BM_GameAutoplayRun(benchmark::State& state) {
 }
 BENCHMARK(BM_GameAutoplayRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One frame of a scene as it plays by itself after its first three seconds: arg 0 the logic
-// alone (a headless run that nobody looks at), arg 1 drawn too. Story scenes the build list
+// One frame of a scene as it plays by itself, over the three seconds after its first one
+// (the map left alone opens the next scene at six): arg 0 the logic alone (a headless run that
+// nobody looks at), arg 1 drawn too. Story scenes the build list
 // does not have yet are skipped, so the bench covers each one as it comes.
 void BM_SceneFrame(benchmark::State& state, const char* scene) {
     const bool drawn = state.range(0) != 0;
@@ -153,12 +154,13 @@ void BM_SceneFrame(benchmark::State& state, const char* scene) {
             state.SkipWithError("the scene does not start");
             return;
         }
-        for (int i = 0; i < 180; ++i)
+        for (int i = 0; i < 60; ++i)
             e.Step(kDt);
         for (auto _ : state)
             e.Step(kDt);
         state.counters["renderers"] = static_cast<double>(engine::Graphics::ActiveRenderers().size());
         state.counters["objects"] = static_cast<double>(e.objects.size());
+        if (engine::SceneManager::GetActiveScene().name() != scene) state.SkipWithError("the scene moved on");
     }
     fs::remove_all(data);
 }
@@ -171,6 +173,7 @@ const bool sceneFrames = [] {
                                      [name](benchmark::State& st) { BM_SceneFrame(st, name.c_str()); })
             ->Arg(0)
             ->Arg(1)
+            ->Iterations(180)
             ->Unit(benchmark::kMicrosecond);
     return true;
 }();

@@ -138,6 +138,9 @@ int DefaultThreads() {
     return std::clamp(static_cast<int>(hw / 2), 1, 8);
 }
 
+// Rows a thread draws at a time.
+constexpr int kStripe = 16;
+
 // Small flushes are not worth waking threads for.
 constexpr long long kParallelWork = 40000;
 
@@ -206,10 +209,6 @@ void SoftBlitter::Worker(int index, uint64_t startGeneration, uint64_t startAlar
             if (const uint64_t g = generation_.load(std::memory_order_acquire); g != seen) {
                 seen = g;
                 RunStripes(index);
-                if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    done_.notify_one();
-                }
                 idleSince = std::chrono::steady_clock::now();
                 continue;
             }
@@ -255,18 +254,23 @@ void SoftBlitter::Run(uint8_t* readout) {
     if (threads_ == 1 || work_ < kParallelWork) {
         RunBand(0, height_);
     } else {
-        running_.store(threads_ - 1, std::memory_order_relaxed);
+        const int stripes = (height_ + kStripe - 1) / kStripe;
+        doneStripes_.store(0, std::memory_order_relaxed);
+        // Publishes the commands to the takers.
+        stripeWord_.store(static_cast<uint64_t>(stripes) << 32, std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_release);
         {
             std::lock_guard<std::mutex> lock(mutex_);  // a worker about to sleep sees it
         }
         wake_.notify_all();
         RunStripes(0);
-        for (int spins = 0; running_.load(std::memory_order_acquire) != 0 && spins < 2000; ++spins)
+        // Done when every stripe is drawn: a worker still asleep holds up nothing.
+        auto drawn = [&] { return doneStripes_.load(std::memory_order_acquire) == stripes; };
+        for (int spins = 0; !drawn() && spins < 2000; ++spins)
             Relax();
-        if (running_.load(std::memory_order_acquire) != 0) {
+        if (!drawn()) {
             std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock, [&] { return running_.load() == 0; });
+            done_.wait(lock, drawn);
         }
     }
     cmds_.clear();
@@ -275,12 +279,22 @@ void SoftBlitter::Run(uint8_t* readout) {
     readout_ = nullptr;
 }
 
-void SoftBlitter::RunStripes(int index) const {
-    // Thin stripes dealt out in turn: the busy parts of a picture (a sun's rays, a crowd of
-    // characters) are shared by every thread rather than landing in one thread's band.
-    constexpr int kStripe = 16;
-    for (int y = index * kStripe; y < height_; y += threads_ * kStripe)
+void SoftBlitter::RunStripes(int) {
+    // Thin stripes, each taken by whichever thread comes next: the busy parts of a picture (a
+    // sun's rays, a crowd of characters) are shared by every thread, and a thread the system
+    // has not woken yet holds up no one (the others take its share). A stripe taken is drawn
+    // before the flush ends, so the commands stay put while anyone draws.
+    for (;;) {
+        const uint64_t word = stripeWord_.fetch_add(1, std::memory_order_acq_rel);
+        const auto stripes = static_cast<uint32_t>(word >> 32), i = static_cast<uint32_t>(word);
+        if (i >= stripes) return;
+        const int y = static_cast<int>(i) * kStripe;
         RunBand(y, std::min(height_, y + kStripe));
+        if (doneStripes_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(stripes)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_one();
+        }
+    }
 }
 
 void SoftBlitter::RunBand(int y0, int y1) const {

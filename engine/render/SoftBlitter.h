@@ -82,7 +82,7 @@ private:
     };
     void Run(uint8_t* readout);
     bool Covers(const Cmd& c) const;
-    void RunStripes(int index) const;
+    void RunStripes(int index);
     void RunBand(int y0, int y1) const;
     void ReadBand(int y0, int y1) const;
     void DrawRect(const Cmd& c, int y0, int y1) const;
@@ -109,7 +109,10 @@ private:
     std::condition_variable wake_, done_;
     std::atomic<uint64_t> generation_{0};  // one more for each flush shared with the workers
     std::atomic<uint64_t> alarm_{0};       // one more for each Prepare
-    std::atomic<int> running_{0};          // workers still drawing the current flush
+    // The current flush's stripe count (high half) and the next stripe to be taken (low half)
+    // in one word, so a taker never pairs a count with another flush's stripe.
+    std::atomic<uint64_t> stripeWord_{0};
+    std::atomic<int> doneStripes_{0};  // stripes drawn
     std::atomic<bool> quit_{false};
 };
 
