@@ -1,7 +1,6 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,8 @@ namespace {
 
 struct Device {
     std::mutex mutex;  // the device's state; the background opener holds it while it opens
+    SDL_AudioDeviceID id = 0;
+    SDL_AudioSpec spec{};
     bool open = false;
     bool real = false;
     bool closeRegistered = false;
@@ -55,6 +56,7 @@ void SDLCALL Hook(void*, Uint8* stream, int len) {
     auto& q = Q();
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t want = static_cast<size_t>(len) / (2 * sizeof(int16_t));
+    std::memset(stream, 0, static_cast<size_t>(len));  // what is not queued is silence
     std::lock_guard lock(q.mutex);
     size_t n = std::min(want, q.size);
     for (size_t i = 0; i < n; ++i) {
@@ -64,15 +66,14 @@ void SDLCALL Hook(void*, Uint8* stream, int len) {
     }
     q.read = (q.read + n) % kMaxQueuedFrames;
     q.size -= n;
-    // The rest stays silence (the mixer clears the buffer before calling the hook).
 }
 
 // The caller holds the device mutex.
 void Close() {
     auto& d = D();
     if (!d.open) return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(d.id);
+    d.id = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.open = false;
     d.real = false;
@@ -99,14 +100,21 @@ bool Open(bool real, std::string* error) {
             return false;
         }
     }
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        if (error) *error = std::string("audio device: ") + Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    // The hook plays what is queued; nothing is queued while the output is detached. SDL
+    // converts the mix for a card that wants another format.
+    want.callback = Hook;
+    d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &d.spec, 0);
+    if (d.id == 0) {
+        if (error) *error = std::string("audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);
-    // The hook plays what is queued; nothing is queued while the output is detached.
-    Mix_HookMusic(Hook, nullptr);
+    SDL_PauseAudioDevice(d.id, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     d.open = true;
     d.real = driver && std::strcmp(driver, "dummy") != 0;
@@ -208,9 +216,9 @@ bool QuerySpec(int& frequency, uint16_t& format, int& channels) {
     JoinOpener();
     std::lock_guard lock(D().mutex);
     if (!D().open) return false;
-    Uint16 f = 0;
-    if (!Mix_QuerySpec(&frequency, &f, &channels)) return false;
-    format = f;
+    frequency = D().spec.freq;
+    format = D().spec.format;
+    channels = D().spec.channels;
     return true;
 }
 

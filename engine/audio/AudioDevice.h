@@ -1,8 +1,7 @@
 #pragma once
-// The process's one SDL_mixer device (internal to the audio module). Compressed clips decode
-// only through an open device, so headless runs open it on SDL's silent dummy driver; a
-// window run opens the real output and feeds it the virtual mixer's frames through the music
-// hook, so the device plays exactly what the mixer computed.
+// The process's one SDL audio device (internal to the audio module): a window run opens the
+// real output and feeds it the virtual mixer's frames through the device's callback, so the
+// device plays exactly what the mixer computed; headless runs never open the sound card.
 #include <cstddef>
 #include <cstdint>
 #include <string>
