@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -95,6 +96,9 @@ int Run(int argc, char** argv) {
     // The child plays from the first frame on; --age alone changes nothing.
     game::Autoplay child({.age = o.age});
     if (o.autoplay) child.Start();
+    // Started in a scene, the child has not passed the menu: its age group is stored as the
+    // menu's button would store it, so the scene plays the age group's game.
+    if (o.autoplay && !o.scene.empty()) engine::PlayerPrefs::SetInt("controlSwipe", o.age == 2 ? 1 : 0);
     if (!e.Boot(o.scene)) return 2;
 
     engine::ScriptPlayer player(std::move(script));

@@ -11,6 +11,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
+#include "framework/ui/GrownUpGate.h"
 #include "game/autoplay/Autoplay.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -188,6 +189,26 @@ TEST(Autoplay, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
         EXPECT_EQ(key.find("_completed"), std::string::npos) << key;
 }
 
+// After the opening the map leads on to the birthday and then to the first hiding scene; the
+// child puts the candles on, draws the magic figure and picks the fox.
+TEST(Autoplay, FromTheOpeningOnPlaysTheBirthdayAndTheFirstHidingSceneInOrder) {
+    TestWorld w(game_test::BuiltGameWorld());
+    engine::Graphics::SetDrawOnDemand(true);
+    engine::PlayerPrefs::SetInt("Scene1_completed", 1);
+    Autoplay child({.age = 5});
+    child.Start();
+    ASSERT_TRUE(w->Boot());
+
+    auto visits = PlayUntil(w, "Map", 3, 400);
+    ASSERT_EQ(Names(visits),
+              (std::vector<std::string>{"InitScene", "MainMenu", "Map", "Scene2", "Map", "Scene3", "Map"}));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Scene2_completed"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Scene3_completed"), 1);
+    EXPECT_TRUE(Journal(child, "Scene2: drags TheCandle"));
+    EXPECT_TRUE(Journal(child, "Scene2: taps Point0"));
+    EXPECT_TRUE(Journal(child, "Scene3: taps OrangeFox"));
+}
+
 TEST(Autoplay, ASceneWithoutAStrategyIsOnlyWatched) {
     TestWorld w(game_test::BuiltGameWorld());
     engine::Graphics::SetDrawOnDemand(true);
@@ -201,6 +222,22 @@ TEST(Autoplay, ASceneWithoutAStrategyIsOnlyWatched) {
     }
     EXPECT_FALSE(touched);
     EXPECT_TRUE(Journal(child, "SampleCore: enters; nothing to play here, watches"));
+}
+
+// A child at the grown-ups' gate taps where it means to play: the gate closes, nothing opens.
+TEST(Autoplay, TheChildNeverPassesTheGrownUpsGate) {
+    TestWorld w(game_test::BuiltGameWorld());
+    engine::Graphics::SetDrawOnDemand(true);
+    Autoplay child;
+    child.Start();
+    ASSERT_TRUE(w->Boot("MainMenu"));
+    w.Frames(2);
+    int passed = 0, closed = 0;
+    ASSERT_NE(framework::GrownUpGate::Ask([&] { ++passed; }, [&] { ++closed; }), nullptr);
+    w.RunUntil([&] { return closed > 0 || passed > 0; }, 20);
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(w->app.openedUrls.empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/render/Particles.h"
 #include "engine/render/Render.h"
 #include "engine/skeleton/AnimatorSkeletonLink.h"
+#include "engine/skeleton/BreathAndBlink.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "game/core/PlayerController.h"
 #include "game/core/StaticParams.h"
@@ -28,14 +29,16 @@ namespace {
 struct Kit {
     const char* path;
     PlayerType type;
-    const char* magicState;
+    std::vector<const char*> states;  // beside the base states
 };
 const Kit kKit[] = {
-    {"Characters/Pepa/Pepa", PlayerType::pepa, "MagicSwipe"},
-    {"Characters/Dragon/Dragon", PlayerType::dragon, "Magic"},
-    {"Characters/Friends/Bunny/Bunny", PlayerType::other, "Joy"},
-    {"Characters/Friends/Hedgehog/Hedgehog", PlayerType::other, "Joy"},
-    {"Characters/Friends/BearCub/BearCub", PlayerType::other, "Joy"},
+    {"Characters/Pepa/Pepa", PlayerType::pepa, {"MagicSwipe", "Joy", "Wave", "CleanDirt", "Draw"}},
+    {"Characters/Dragon/Dragon",
+     PlayerType::dragon,
+     {"Magic", "Wave", "ipadGet_dino", "ipadLook_dino", "IPadSwipeEndScene", "Cry", "DancingWithBuben"}},
+    {"Characters/Friends/Bunny/Bunny", PlayerType::other, {"Joy"}},
+    {"Characters/Friends/Hedgehog/Hedgehog", PlayerType::other, {"Joy"}},
+    {"Characters/Friends/BearCub/BearCub", PlayerType::other, {"Joy"}},
 };
 
 std::string Playing(GameObject* g) {
@@ -68,7 +71,9 @@ TEST(GameCharacterKit, TemplatesCarryWhatTheStoryDrives) {
             ASSERT_GE(i, 0) << name;
             EXPECT_EQ(ctl.parameters[size_t(i)].type, type) << name;
         }
-        for (const char* s : {"Idle", "Walk", "Talk", "Sit", "SitTalk", k.magicState})
+        for (const char* s : {"Idle", "Walk", "Talk", "Sit", "SitTalk"})
+            EXPECT_GE(ctl.layers[0].FindState(s), 0) << s;
+        for (const char* s : k.states)
             EXPECT_GE(ctl.layers[0].FindState(s), 0) << s;
         // Every state the link names plays an animation the skeleton has.
         auto* link = tpl->GetComponent<AnimatorSkeletonLink>();
@@ -78,6 +83,10 @@ TEST(GameCharacterKit, TemplatesCarryWhatTheStoryDrives) {
             EXPECT_GE(ctl.layers[0].FindState(s.state), 0) << s.state;
             EXPECT_NE(skel->skeletonDataAsset->FindAnimation(s.animation), nullptr) << s.animation;
         }
+        auto* life = tpl->GetComponent<BreathAndBlink>();
+        ASSERT_NE(life, nullptr);
+        for (const std::string& a : {life->breathAnimation, life->blinkAnimation})
+            EXPECT_NE(skel->skeletonDataAsset->FindAnimation(a), nullptr) << a;
     }
     EXPECT_EQ(w.log.Count(LogType::Error), 0);
 }
@@ -131,6 +140,81 @@ TEST(GameCharacterKit, StatesPlayTheirAnimationsAndTheMouthMovesWhileTalking) {
     ASSERT_TRUE(w.RunUntil([&] { return !pc->WalkCheck(); }, 3));
     w.Frames(1);
     EXPECT_EQ(Playing(pepa), "Idle");
+    EXPECT_EQ(w.log.Count(LogType::Error), 0);
+}
+
+// Every character breathes and blinks while it waits, each in its own time; talking goes on
+// under the blinks, and a state that shuts the eyes itself (the heroine's magic, the dragon's
+// crying) has them to itself.
+TEST(GameCharacterKit, WaitingCharactersBreatheAndBlinkEachInTheirOwnTime) {
+    testing_support::TestWorld w(game_test::BuiltGameWorld());
+    constexpr float dt = 1.0f / 30;
+    std::vector<GameObject*> cast;
+    for (const Kit& k : kKit)
+        cast.push_back(Instantiate(Resources::LoadTemplate(k.path)));
+    cast.push_back(Instantiate(Resources::LoadTemplate(kKit[0].path)));  // a second heroine
+    auto skeleton = [](GameObject* g) -> Skeleton& {
+        return g->GetComponent<SkeletonAnimation>()->skeleton();
+    };
+    auto eyesShut = [&](GameObject* g) { return skeleton(g).FindSlot("eyes")->attachment != nullptr; };
+    auto blinkTrack = [](GameObject* g) { return g->GetComponent<SkeletonAnimation>()->state.GetCurrent(2); };
+
+    std::vector<std::vector<int>> blinks(cast.size());
+    std::vector<float> lo(cast.size(), 10), hi(cast.size(), 0);
+    std::vector<bool> shut(cast.size());
+    for (int f = 0; f < 20 * 30; ++f) {
+        w.Frames(1, dt);
+        for (size_t i = 0; i < cast.size(); ++i) {
+            if (eyesShut(cast[i]) && !shut[i]) blinks[i].push_back(f);
+            shut[i] = eyesShut(cast[i]);
+            float breath = skeleton(cast[i]).FindBone("breath")->scaleY;
+            lo[i] = std::min(lo[i], breath);
+            hi[i] = std::max(hi[i], breath);
+        }
+    }
+    for (size_t i = 0; i < cast.size(); ++i) {
+        SCOPED_TRACE(cast[i]->name());
+        EXPECT_GE(blinks[i].size(), 3u);
+        EXPECT_GT(hi[i] - lo[i], 0.015f);
+        EXPECT_EQ(Playing(cast[i]), "Idle");
+    }
+    EXPECT_NE(blinks[0], blinks.back()) << "two copies of one character blink at their own times";
+
+    GameObject* pepa = cast[0];
+    auto* anim = pepa->GetComponent<Animator>();
+    anim->SetBool("IdleTalking", true);
+    std::set<std::string> mouths;
+    int blinksWhileTalking = 0;
+    for (int f = 0; f < 12 * 30; ++f) {
+        w.Frames(1, dt);
+        auto* mouth = skeleton(pepa).FindSlot("mouth");
+        mouths.insert(mouth->attachment ? mouth->attachment->name : "");
+        if (eyesShut(pepa) && !shut[0]) ++blinksWhileTalking;
+        shut[0] = eyesShut(pepa);
+    }
+    EXPECT_EQ(mouths, (std::set<std::string>{"open", "closed"}));
+    EXPECT_GE(blinksWhileTalking, 1);
+    anim->SetBool("IdleTalking", false);
+
+    struct FaceState {
+        GameObject* who;
+        const char* state;
+    } owners[] = {{pepa, "MagicSwipe"}, {cast[1], "Cry"}};
+    for (auto& o : owners) {
+        SCOPED_TRACE(o.state);
+        auto* a = o.who->GetComponent<Animator>();
+        a->Play(o.state);
+        w.Frames(1, dt);
+        bool shutByState = false;
+        while (a->GetCurrentAnimatorStateInfo(0).IsName(o.state)) {
+            ASSERT_EQ(blinkTrack(o.who), nullptr);
+            shutByState |= eyesShut(o.who);
+            w.Frames(1, dt);
+        }
+        EXPECT_TRUE(shutByState);
+        ASSERT_TRUE(w.RunUntil([&] { return blinkTrack(o.who) != nullptr; }, 8, dt))
+            << "blinking again after it";
+    }
     EXPECT_EQ(w.log.Count(LogType::Error), 0);
 }
 

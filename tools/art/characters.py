@@ -7,9 +7,9 @@ import friends
 import pepa
 
 
-def whole(out, rig, tmp, rel, desc, transforms=None, skip=(), extra=None, margin=3):
+def whole(out, rig, tmp, rel, desc, transforms=None, skip=(), extra=None, margin=3, include=()):
     """Every part of a rig in place (optionally some turned about their joints), cropped."""
-    els = rig.whole_elems(transforms, skip) + (extra or [])
+    els = rig.whole_elems(transforms, skip, include) + (extra or [])
     cx, cy, cw, ch = rig.canvas
     fn = os.path.join(tmp, "whole_%s.svg" % rel.replace("/", "_"))
     with open(fn, "w") as fh:
@@ -28,8 +28,10 @@ def build(out, tmp):
     rig.write_parts(out, "Characters/Pepa")
     b = whole(out, rig, tmp, "Characters/Pepa/WholeStanding.svg", "Pepa standing, every part in place (icon, preview)")
     out.note("\nWholeStanding's top-left is at (%d, %d) in the rig." % (b[0], b[1]))
+    # As the kit's Sit poses her (turns here are clockwise on the page, the skeleton's are not).
     whole(out, rig, tmp, "Characters/Pepa/WholeSitting.svg", "Pepa sitting on the ground, legs stretched forward",
-          transforms={"LegLeft": (-66, 4, 10), "LegRight": (-58, 6, 12), "ArmRight": -30, "ArmLeft": -18})
+          transforms={"LegLeft": (-pepa.SIT_LEGS + 4,) + pepa.SIT_FAR_LEG, "LegRight": -pepa.SIT_LEGS,
+                      "ArmRight": 8, "ArmLeft": 14}, skip=("Body",), include=("BodySitting",))
     rig.table(out, "Characters/Pepa")
 
     out.section = "Dragon"

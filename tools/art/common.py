@@ -350,12 +350,13 @@ class Rig:
             piv = self.pivot(p, p.joint) if p.joint else None
             out.write("%s/%s.svg" % (folder, p.name), w, h, p.elems, self.defs, p.desc, piv, vb=(x, y))
 
-    def whole_elems(self, transforms=None, skip=()):
-        """Every part in order; transforms maps part name -> rotation in degrees about its joint."""
+    def whole_elems(self, transforms=None, skip=(), include=()):
+        """Every part in order; transforms maps part name -> rotation in degrees about its joint
+        (or (rotation, dx, dy)); `include` adds parts that the whole figure leaves out."""
         els = []
         transforms = transforms or {}
         for p in self.parts:
-            if not p.in_whole or p.name in skip:
+            if (not p.in_whole and p.name not in include) or p.name in skip:
                 continue
             if p.name in transforms:
                 t = transforms[p.name]

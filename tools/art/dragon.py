@@ -16,8 +16,10 @@ EYES = [(320, 356), (354, 352)]
 EYE_RX, EYE_RY = 11, 14
 MOUTH = (380, 410)
 NECK = (306, 432)
-SHOULDER_N = (344, 462)
-SHOULDER_F = (272, 466)
+# The shoulders sit on the body's outline at the upper flanks, so the arms grow out of the
+# body's sides rather than out of the belly.
+SHOULDER_N = (350, 458)
+SHOULDER_F = (252, 462)
 WING_BASE = (252, 448)
 TAIL_BASE = (246, 540)
 TABLET_C = (322, 514)
@@ -150,17 +152,41 @@ def tail():
 
 
 def front_leg(shoulder, paw, near=True):
+    """An arm drawn as one outlined shape: a round shoulder on the joint (so it turns in place),
+    a limb tapering to the wrist with a soft elbow bulge outwards, and the paw."""
+    import math
     sx, sy = shoulder
     px, py = paw
     col = BODY if near else shade(BODY, -0.07)
     ln = LINE if near else shade(LINE, -0.05)
-    return [
-        path("M%s %sL%s %s" % (f(sx), f(sy), f(px), f(py)), stroke=ln, sw=30),
-        path("M%s %sL%s %s" % (f(sx), f(sy), f(px), f(py)), stroke=col, sw=20),
-        circle(px, py, 15, fill=col, stroke=ln, sw=5),
+    dx, dy = px - sx, py - sy
+    n = math.hypot(dx, dy)
+    ux, uy = dx / n, dy / n
+    # outward normal: to the right of the near arm, to the left of the far one
+    nx, ny = (-uy, ux) if not near else (uy, -ux)
+    if nx * (1 if near else -1) < 0:
+        nx, ny = -nx, -ny
+    mx, my = sx + dx * 0.5 + nx * 5, sy + dy * 0.5 + ny * 5
+
+    def side(k, w0, wm, w1):
+        return ((sx + nx * w0 * k, sy + ny * w0 * k), (mx + nx * wm * k, my + ny * wm * k),
+                (px + nx * w1 * k, py + ny * w1 * k))
+
+    a0, am, a1 = side(1, 17, 15, 12)
+    b0, bm, b1 = side(-1, 17, 13, 12)
+    limb = "M%s %s Q%s %s %s %s L%s %s Q%s %s %s %s Z" % (
+        f(a0[0]), f(a0[1]), f(am[0]), f(am[1]), f(a1[0]), f(a1[1]), f(b1[0]), f(b1[1]), f(bm[0]), f(bm[1]),
+        f(b0[0]), f(b0[1]))
+    els = union([U_ellipse(sx, sy, 19, 19), U_path(limb), U_ellipse(px, py, 15, 15)], sw=2.5, fill=col, line=ln)
+    els += [
+        # a light along the upper arm, and the paw's claws
+        path("M%s %s Q%s %s %s %s" % (f(sx + nx * 8 - ux * 6), f(sy + ny * 8 - uy * 6), f(mx + nx * 7), f(my + ny * 7),
+                                      f(px + nx * 4 - ux * 14), f(py + ny * 4 - uy * 14)),
+             stroke="#ffffff", sw=4, op=0.45 if near else 0.3),
         circle(px + 8, py + 8, 4.5, **outlined(HORN, 2.5, BELLY_LINE)),
         circle(px - 4, py + 12, 4.5, **outlined(HORN, 2.5, BELLY_LINE)),
     ]
+    return els
 
 
 def tablet(cx, cy, w=100, h=70, ang=-6, d=None):
@@ -197,7 +223,7 @@ def build(tmp):
     rig.add(Part("Tablet", "the tablet he holds, screen glowing", tablet(*TABLET_C, d=d), joint=TABLET_C,
                  joint_desc="centre", parent="Body"))
     rig.add(Part("FrontLegFar", "far front leg (a touch darker); drawn over the tablet's left edge",
-                 front_leg(SHOULDER_F, (276, 512), near=False), joint=SHOULDER_F, joint_desc="shoulder",
+                 front_leg(SHOULDER_F, (274, 512), near=False), joint=SHOULDER_F, joint_desc="shoulder",
                  parent="Body"))
     rig.add(Part("Head", "head with horns, ear fin and open eyes (no mouth)", head(), joint=NECK, joint_desc="neck",
                  parent="Body", extra_joints={"mouth": (MOUTH, "centre of MouthClosed / MouthOpen"),

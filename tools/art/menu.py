@@ -1,5 +1,5 @@
-"""Main menu: background with the dragon and Pepa waving, title banner, round buttons, flags,
-rating stars and the panel; also the in-scene UI pieces."""
+"""Main menu: background (the heroine and the dragon stand in it as characters of the scene),
+title banner, round buttons, flags, rating stars and the panel; also the in-scene UI pieces."""
 import math
 
 from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of, shade, f, outlined, lettering,
@@ -148,12 +148,7 @@ def banner(d):
         fill=face, stroke=dark, sw=6))
     els.append(path("M%s 52 Q%s 28 %s 52" % (f(W / 2 - 310), f(W / 2), f(W / 2 + 310)), stroke="#ffffff", sw=4,
                     op=0.55))
-    # "Dragon Book" as stroke lettering
-    size = 78
-    _, width = lettering("Dragon Book", 0, 0, size, "#ffffff", spacing=12)
-    x = (W - width) / 2
-    letters, _ = lettering("Dragon Book", x, 128, size, "#fff6d6", line="#7a2245", spacing=12)
-    els += letters
+    # The title is the menu's own localized text, drawn on the ribbon's face.
     for (x, y, r) in ((70, 40, 14), (W - 64, 34, 12), (W / 2 + 250, 176, 10), (W / 2 - 250, 180, 9)):
         els.append(path(rounded_star(x, y, r, r * 0.45, 5, -90, 0.25), fill=PAL["sun"], stroke="#e39a12", sw=3))
     return W, H, els
@@ -166,7 +161,7 @@ BLEED_X, BLEED_Y = 110, 60
 BG_W, BG_H = 1280 + 2 * BLEED_X, 720 + 2 * BLEED_Y
 
 
-def menu_background(rigs):
+def menu_background():
     d = Defs("mb")
     x0, y0, x1, y1 = -BLEED_X, -BLEED_Y, 1280 + BLEED_X, 720 + BLEED_Y
     sky = d.linear([(0, "#9ad9ff"), (0.7, "#dff4ff"), (1, "#fff3df")])
@@ -186,30 +181,26 @@ def menu_background(rigs):
             a = math.radians(k * 72)
             els.append(circle(x + 6 * math.cos(a), y + 6 * math.sin(a), 4.5, fill=c))
         els.append(circle(x, y, 3.5, fill="#ffd23f" if c != "#ffd23f" else "#ff9f1c"))
-    # Pepa waving on the left, the dragon waving on the right: inside the 4:3 view, clear of
-    # the age buttons and of the settings button in the corner.
-    pepa, dragon = rigs["Pepa"], rigs["Dragon"]
-    d.items += pepa.defs.items + dragon.defs.items
-    els.append(ellipse(280, 640, 70, 12, fill="#2f6b3a", op=0.2))
-    els.append(group(pepa.whole_elems({"ArmRight": -128, "ArmLeft": 14}),
-                     "translate(280 640) scale(0.8) translate(-306 -600)"))
-    els.append(ellipse(1025, 642, 110, 14, fill="#2f6b3a", op=0.2))
-    els.append(group(dragon.whole_elems({"FrontLegNear": -78, "FrontLegFar": -30, "Wing": -10, "Tail": 8}, skip=("Tablet",)),
-                     "translate(1025 642) scale(-0.82 0.82) translate(-300 -600)"))
+    # Pepa (left, at (280, 640)) and the dragon (right, at (1025, 642)) stand on the grass as
+    # living characters of the scene, each with its own shadow (inside the 4:3 view, clear of the
+    # age buttons and of the settings button in the corner); the picture leaves them out.
     return els, d
 
 
 def build(out, tmp, rigs):
     out.section = "Menu"
-    els, d = menu_background(rigs)
+    els, d = menu_background()
     out.write("Menu/Background.svg", BG_W, BG_H, els, d,
-              "main menu: calm sky and hills; Pepa waves on the left, the dragon (facing left) on the right; "
+              "main menu: calm sky and hills, room on the grass for Pepa on the left and the dragon on the right; "
               "the middle is kept calm for the title and buttons; laid out on 1280x720 with %d px more at the "
               "sides and %d px more above and below for every screen shape" % (BLEED_X, BLEED_Y),
               vb=(-BLEED_X, -BLEED_Y))
+    out.write("Menu/CharacterShadow.svg", 240, 40, [ellipse(120, 20, 116, 18, fill="#2f6b3a", op=0.2)], None,
+              "a soft shadow on the grass under a character's feet (scale it to the character)")
     d = Defs("t")
     W, H, els = banner(d)
-    out.write("Menu/TitleBanner.svg", W, H, els, d, "ribbon banner with the title 'Dragon Book' drawn as paths")
+    out.write("Menu/TitleBanner.svg", W, H, els, d, "ribbon banner without text: the menu writes the title, in the player's language, "
+              "on its face (x 62-698, y 34-156)")
     B = [
         ("ButtonPlay2", "#7bd05c", lambda: child_face(100, 72, 34) + lettering("2+", 64, 172, 48, "#ffffff",
                                                                                line="#2f7a1e")[0],

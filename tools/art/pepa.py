@@ -18,6 +18,11 @@ SHOULDER_R = (324, 432)
 SHOULDER_L = (282, 432)
 HIP_R = (316, 508)
 HIP_L = (290, 508)
+# Sitting on the ground: the body goes down so far that the hips are just above the ground and
+# the legs lie stretched forward under the skirt (the kit's Sit animation uses the same).
+SIT_DROP = 78
+SIT_LEGS = 90          # degrees the legs turn forward at the hips
+SIT_FAR_LEG = (12, -14)  # the far leg a little forward and, further back, higher: both feet show
 
 
 def arm(shoulder, hand, near=True):
@@ -60,15 +65,31 @@ def leg(hip, near=True):
     ]
 
 
-def body():
+def body(sitting=False):
     x = NECK[0]
     dl = line_of(DRESS)
-    dress = ("M%s %s C%s %s %s %s %s %s "  # left shoulder down to hem
-             "Q%s %s %s %s Q%s %s %s %s "  # wavy hem
-             "C%s %s %s %s %s %s Z") % (
-        f(x - 22), f(424), f(x - 30), f(450), f(x - 58), f(500), f(x - 60), f(516),
-        f(x - 30), f(530), f(x), f(526), f(x + 30), f(530), f(x + 62), f(514),
-        f(x + 58), f(496), f(x + 32), f(450), f(x + 24), f(424))
+    if not sitting:
+        dress = ("M%s %s C%s %s %s %s %s %s "  # left shoulder down to hem
+                 "Q%s %s %s %s Q%s %s %s %s "  # wavy hem
+                 "C%s %s %s %s %s %s Z") % (
+            f(x - 22), f(424), f(x - 30), f(450), f(x - 58), f(500), f(x - 60), f(516),
+            f(x - 30), f(530), f(x), f(526), f(x + 30), f(530), f(x + 62), f(514),
+            f(x + 58), f(496), f(x + 32), f(450), f(x + 24), f(424))
+    else:
+        # The skirt spread on the ground: it falls behind her to the ground, lies over her lap
+        # and drops over the knees in front, where the legs come out from under the hem.
+        g = 600 - SIT_DROP  # the ground in the body's own drawing
+        dress = ("M%s %s C%s %s %s %s %s %s "  # left shoulder down the back to the ground
+                 "Q%s %s %s %s Q%s %s %s %s Q%s %s %s %s "  # wavy hem on the ground
+                 "C%s %s %s %s %s %s "  # up the front over the knees
+                 "C%s %s %s %s %s %s "  # back over the lap to the belt
+                 "C%s %s %s %s %s %s Z") % (
+            f(x - 22), f(424), f(x - 32), f(452), f(x - 60), f(g - 30), f(x - 68), f(g - 4),
+            f(x - 48), f(g + 6), f(x - 26), f(g), f(x - 4), f(g + 6), f(x + 16), f(g),
+            f(x + 26), f(g + 6), f(x + 36), f(g - 1),
+            f(x + 44), f(g - 8), f(x + 44), f(g - 28), f(x + 38), f(g - 36),
+            f(x + 34), f(g - 40), f(x + 31), f(g - 48), f(x + 30), f(460),
+            f(x + 28), f(446), f(x + 26), f(434), f(x + 24), f(424))
     els = [
         # neck
         rect(x - 9, 398, 18, 28, 6, fill=SKIN, stroke=SKIN_LINE, sw=3.5),
@@ -90,15 +111,22 @@ def body():
                                                       f(x + 2), f(420), f(x + 18), f(422)),
              **outlined("#ffffff", 3, "#d9c8d4")),
     ]
+    if not sitting:
+        dots = ((-30, 494, 5), (-8, 484, 4.5), (16, 500, 5), (38, 488, 4), (-44, 512, 3.5),
+                (4, 514, 4), (30, 514, 3.5), (-20, 508, 3.5))
+        folds = (((-12, 476), (-18, 500), (-24, 520)), ((14, 476), (22, 500), (28, 520)))
+    else:
+        dots = ((-30, 490, 5), (-8, 482, 4.5), (14, 494, 5), (-48, 508, 3.5), (28, 506, 4),
+                (-4, 508, 4), (14, 512, 3.5), (-24, 512, 3.5), (30, 490, 3.5))
+        folds = (((-14, 476), (-24, 496), (-36, 516)), ((8, 478), (10, 498), (8, 518)),
+                 ((26, 482), (32, 490), (38, 494)))
     # polka dots on the skirt
-    for (dx, dy, r) in ((-30, 494, 5), (-8, 484, 4.5), (16, 500, 5), (38, 488, 4), (-44, 512, 3.5),
-                        (4, 514, 4), (30, 514, 3.5), (-20, 508, 3.5)):
+    for (dx, dy, r) in dots:
         els.append(circle(x + dx, dy, r, fill=PAL["dress_dot"]))
     # fold shading
-    els.append(path("M%s %s Q%s %s %s %s" % (f(x - 12), f(476), f(x - 18), f(500), f(x - 24), f(520)),
-                    stroke=dl, sw=3, op=0.2))
-    els.append(path("M%s %s Q%s %s %s %s" % (f(x + 14), f(476), f(x + 22), f(500), f(x + 28), f(520)),
-                    stroke=dl, sw=3, op=0.2))
+    for (a, b, c) in folds:
+        els.append(path("M%s %s Q%s %s %s %s" % (f(x + a[0]), f(a[1]), f(x + b[0]), f(b[1]), f(x + c[0]), f(c[1])),
+                        stroke=dl, sw=3, op=0.2))
     return els
 
 
@@ -189,6 +217,9 @@ def build(tmp):
                      "neck": (NECK, "where the head's neck joint sits"),
                      "shoulder right": (SHOULDER_R, ""), "shoulder left": (SHOULDER_L, ""),
                      "hip right": (HIP_R, ""), "hip left": (HIP_L, "")}))
+    rig.add(Part("BodySitting", "the body for sitting on the ground: the skirt spread over the lap and onto the "
+                 "ground, the legs come out under its front hem; same waist joint as Body, shown %d px lower" % SIT_DROP,
+                 body(sitting=True), joint=(NECK[0], 470), joint_desc="waist", in_whole=False))
     rig.add(Part("Head", "head with hair, bow and open eyes (no mouth)", head(), joint=NECK, joint_desc="neck",
                  parent="Body", extra_joints={
                      "eyes centre": (((EYES[0][0] + EYES[1][0]) / 2, EYES[0][1]), "centre of EyesClosed"),

@@ -12,8 +12,12 @@ How a character moves: the state-machine animator holds the story's parameters (
 "IdleTalking", "sit", "Magic", "fandomOffset") and states; an AnimatorSkeletonLink plays the
 skeleton animation of each state. Talking is a state of its own (Talk, or SitTalk while
 sitting) whose animation flips the mouth between open and closed, so the mouth moves exactly
-while a line plays. One-shot states (MagicSwipe, Joy, the dragon's tablet states) carry an
+while a line plays. One-shot states (MagicSwipe, Joy, Wave, the dragon's tablet states) carry an
 empty clip of their animation's length, so the animator returns to Idle when they end.
+
+Above the states, BreathAndBlink plays "Breath" (the "breath" bone under the whole figure, keyed
+by nothing else) and "Blink" (the eyes) on tracks of their own; the states leave both alone, and
+the few states that close the eyes themselves (Magic, Cry) keep the blink off while they play.
 
 Run: python3 tools/characters/build.py   (writes the files; edit this script, not the output)
 """
@@ -53,7 +57,9 @@ class Rig:
 
     def skeleton(self, setup_attachments, animations):
         rx = self.world_joint(self.root_part)[0]
-        bones = [{"name": "root"}]
+        # "breath" sits on the ground under the figure and carries it: only the breathing layer
+        # keys it, so breathing never fights what the animator's states key.
+        bones = [{"name": "root"}, {"name": "breath", "parent": "root"}]
         bone_joint = {}  # bone -> its joint in the drawing space
         for name in self.order:
             p = self.parts[name]
@@ -62,13 +68,13 @@ class Rig:
             jx, jy = self.world_joint(name)
             bone_joint[p["bone"]] = (jx, jy)
             if p["parent"] is None:
-                px, py, parent = rx, GROUND, "root"
+                px, py, parent = rx, GROUND, "breath"
             else:
                 px, py = self.world_joint(p["parent"])
                 parent = self.parts[p["parent"]]["bone"]
             bones.append({"name": p["bone"], "parent": parent, "x": r((jx - px) / PPU), "y": r((py - jy) / PPU)})
         # Parents before children.
-        ordered, placed = [bones[0]], {"root"}
+        ordered, placed = bones[:2], {"root", "breath"}
         while len(ordered) < len(bones):
             for b in bones[1:]:
                 if b["name"] not in placed and b["parent"] in placed:
@@ -113,8 +119,17 @@ def att(slot, *keys):
     return {"slot": slot, "type": "attachment", "keys": [list(k) for k in keys]}
 
 
-def blink(at, slot="eyes"):
-    return att(slot, (0, ""), (at, "closed"), (at + 0.15, ""))
+def life(breath_seconds, grow_x, grow_y):
+    """The layers BreathAndBlink plays above the states: a slow breath on the "breath" bone (a
+    smooth rise and fall of the figure from the ground) and one short blink."""
+    import math
+    keys = []
+    for i in range(9):
+        t = breath_seconds * i / 8.0
+        k = (1 - math.cos(2 * math.pi * i / 8.0)) / 2  # 0 → 1 → 0, eased at both ends
+        keys.append((r(t), r(1 + grow_x * k), r(1 + grow_y * k)))
+    return [anim("Breath", breath_seconds, scale("breath", *keys)),
+            anim("Blink", 0.14, att("eyes", (0, "closed"), (0.12, "")))]
 
 
 def mouth_flaps(duration, step=0.15):
@@ -134,31 +149,38 @@ def pepa():
     rig.part("LegLeft", (270, 492, 53, 113), (20, 16), "Body", bone="legL", slot="legL", attachment="leg")
     rig.part("LegRight", (296, 492, 53, 113), (20, 16), "Body", bone="legR", slot="legR", attachment="leg")
     rig.part("Body", (238, 393, 134, 140), (66, 77), None, attachment="body")
+    rig.part("BodySitting", (230, 393, 122, 138), (74, 77), None, bone="body", slot="body", attachment="sit")
     rig.part("Head", (214, 284, 160, 138), (90, 128), "Body", attachment="head")
     rig.part("EyesClosed", (280, 344, 73, 38), None, "Head", slot="eyes", attachment="closed")
     rig.part("MouthClosed", (309, 382, 26, 14), (13, 8), "Head", bone="head", slot="mouth", attachment="closed")
     rig.part("MouthOpen", (309, 378, 27, 19), (13, 12), "Head", bone="head", slot="mouth", attachment="open")
     rig.part("ArmRight", (304, 414, 54, 106), (20, 18), "Body", bone="armR", slot="armR", attachment="arm")
-    sit = [move("body", (0, 0, -0.45)), rot("legL", (0, 80)), rot("legR", (0, 80))]
+    # Sitting on the ground (tools/art/pepa.py draws the same pose): the body goes down until the
+    # hips are just above the ground and wears the spread skirt, the legs lie stretched forward
+    # under it (the far one a little forward and higher, so both feet show), the hands rest at
+    # her sides.
+    sit = [move("body", (0, 0, -0.78)), att("body", (0, "sit")), rot("legR", (0, 90)), rot("legL", (0, 86)),
+           move("legL", (0, 0.12, 0.14)), rot("armR", (0, -8)), rot("armL", (0, -14))]
     anims = [
-        anim("Idle", 2.4, move("body", (0, 0, 0), (1.2, 0, 0.03), (2.4, 0, 0)), rot("head", (0, 0), (1.2, 3), (2.4, 0)),
-             rot("armL", (0, 0), (1.2, -4), (2.4, 0)), rot("armR", (0, 0), (1.2, 4), (2.4, 0)), blink(2.0)),
+        anim("Idle", 2.4, rot("head", (0, 0), (1.2, 3), (2.4, 0)),
+             rot("armL", (0, 0), (1.2, -4), (2.4, 0)), rot("armR", (0, 0), (1.2, 4), (2.4, 0))),
         anim("Talk", 0.6, mouth_flaps(0.6), rot("head", (0, 0), (0.3, -3), (0.6, 0)),
              move("body", (0, 0, 0), (0.3, 0, 0.02), (0.6, 0, 0))),
-        anim("Wave", 1.6, rot("armR", (0, 0), (0.3, 150), (0.55, 125), (0.8, 150), (1.05, 125), (1.3, 150), (1.6, 0)),
+        # The arm is short: raised past about 135 degrees the hand would cover her face.
+        anim("Wave", 1.6, rot("armR", (0, 0), (0.3, 135), (0.55, 110), (0.8, 135), (1.05, 110), (1.3, 135), (1.6, 0)),
              rot("head", (0, 0), (0.4, 5), (1.2, 5), (1.6, 0))),
         anim("Walk", 0.8, rot("legL", (0, 20), (0.4, -20), (0.8, 20)), rot("legR", (0, -20), (0.4, 20), (0.8, -20)),
              rot("armL", (0, -18), (0.4, 18), (0.8, -18)), rot("armR", (0, 18), (0.4, -18), (0.8, 18)),
              move("body", (0, 0, 0), (0.2, 0, 0.05), (0.4, 0, 0), (0.6, 0, 0.05), (0.8, 0, 0))),
-        anim("Sit", 2.4, *sit, rot("head", (0, 0), (1.2, 3), (2.4, 0)), blink(1.6)),
+        anim("Sit", 2.4, *sit, rot("head", (0, 0), (1.2, 3), (2.4, 0))),
         anim("SitTalk", 0.6, *sit, mouth_flaps(0.6), rot("head", (0, 0), (0.3, -3), (0.6, 0))),
         # A swish of the near arm over the head, eyes shut at the height of it.
-        anim("Magic", 1.6, rot("armR", (0, 0), (0.35, 165), (0.7, 95), (1.05, 165), (1.6, 0)),
+        anim("Magic", 1.6, rot("armR", (0, 0), (0.35, 135), (0.7, 95), (1.05, 135), (1.6, 0)),
              rot("armL", (0, 0), (0.35, -30), (1.3, -30), (1.6, 0)),
              move("body", (0, 0, 0), (0.35, 0, 0.08), (0.7, 0, 0), (1.05, 0, 0.08), (1.6, 0, 0)),
              rot("head", (0, 0), (0.35, 6), (1.3, 6), (1.6, 0)), att("eyes", (0, ""), (0.9, "closed"), (1.15, ""))),
         anim("Joy", 1.2, move("body", (0, 0, 0), (0.25, 0, 0.3), (0.5, 0, 0), (0.75, 0, 0.22), (1.0, 0, 0), (1.2, 0, 0)),
-             rot("armR", (0, 0), (0.25, 140), (0.5, 120), (0.75, 140), (1.2, 0)),
+             rot("armR", (0, 0), (0.25, 135), (0.5, 115), (0.75, 135), (1.2, 0)),
              rot("armL", (0, 0), (0.25, -140), (0.5, -120), (0.75, -140), (1.2, 0)),
              rot("legL", (0, 0), (0.25, 15), (0.5, 0), (0.75, 15), (1.0, 0)),
              rot("legR", (0, 0), (0.25, -15), (0.5, 0), (0.75, -15), (1.0, 0)), att("mouth", (0, "open"), (1.1, "closed"))),
@@ -168,8 +190,9 @@ def pepa():
              rot("body", (0, 0), (0.3, -5), (2.1, -5), (2.4, 0)), rot("head", (0, 0), (0.3, -6), (2.1, -6), (2.4, 0))),
         # Painting: a few brush strokes up and down.
         anim("Draw", 1.5, rot("armR", (0, 0), (0.25, 95), (0.5, 60), (0.75, 95), (1.0, 60), (1.25, 95), (1.5, 0)),
-             rot("head", (0, 0), (0.3, 5), (1.2, 5), (1.5, 0)), blink(0.8)),
+             rot("head", (0, 0), (0.3, 5), (1.2, 5), (1.5, 0))),
     ]
+    anims += life(3.0, 0.008, 0.022)
     return rig.skeleton({"eyes": "", "mouth": "closed"}, anims)
 
 
@@ -179,34 +202,40 @@ def dragon():
     rig.part("Tail", (117, 437, 149, 139), (129, 103), "Body")
     rig.part("Body", (209, 414, 175, 195), (91, 184), None)
     rig.part("Tablet", (249, 460, 146, 108), (73, 54), "Body")
-    rig.part("FrontLegFar", (254, 448, 43, 85), (18, 18), "Body", bone="legFar", slot="legFar")
+    rig.part("FrontLegFar", (227, 437, 68, 96), (25, 25), "Body", bone="legFar", slot="legFar")
     rig.part("Head", (213, 271, 203, 164), (93, 161), "Body")
     rig.part("EyesClosed", (303, 332, 68, 44), None, "Head", slot="eyes", attachment="closed")
     rig.part("MouthClosed", (360, 401, 40, 15), (20, 9), "Head", bone="head", slot="mouth", attachment="closed")
     rig.part("MouthOpen", (361, 396, 39, 24), (19, 14), "Head", bone="head", slot="mouth", attachment="open")
-    rig.part("FrontLegNear", (326, 444, 65, 85), (18, 18), "Body", bone="legNear", slot="legNear")
+    rig.part("FrontLegNear", (325, 433, 66, 96), (25, 25), "Body", bone="legNear", slot="legNear")
     sit = [move("body", (0, 0, -0.06)), scale("body", (0, 1.03, 0.95)), rot("tail", (0, 8))]
+
+    def lift(*keys):
+        # Both paws turn up together, following the tablet they hold.
+        return [rot("legNear", *keys), rot("legFar", *keys)]
+
     breathe = [rot("wing", (0, 0), (1.2, -6), (2.4, 0)), rot("tail", (0, 0), (1.2, 5), (2.4, 0))]
     anims = [
-        anim("Idle", 2.4, move("body", (0, 0, 0), (1.2, 0, 0.03), (2.4, 0, 0)), rot("head", (0, 0), (1.2, 2), (2.4, 0)),
-             *breathe, blink(1.9)),
+        anim("Idle", 2.4, rot("head", (0, 0), (1.2, 2), (2.4, 0)), *breathe),
         anim("Talk", 0.6, mouth_flaps(0.6), rot("head", (0, 0), (0.3, 3), (0.6, 0)), rot("wing", (0, 0), (0.3, -4), (0.6, 0))),
         anim("Walk", 0.8, move("body", (0, 0, 0), (0.2, 0, 0.06), (0.4, 0, 0), (0.6, 0, 0.06), (0.8, 0, 0)),
              rot("legNear", (0, 14), (0.4, -14), (0.8, 14)), rot("legFar", (0, -14), (0.4, 14), (0.8, -14)),
              rot("tail", (0, -8), (0.4, 8), (0.8, -8)), rot("wing", (0, -10), (0.4, 4), (0.8, -10)),
              rot("head", (0, 0), (0.2, 2), (0.4, 0), (0.6, 2), (0.8, 0))),
-        anim("Sit", 2.4, *sit, rot("head", (0, 0), (1.2, 2), (2.4, 0)), rot("wing", (0, 0), (1.2, -6), (2.4, 0)), blink(1.7)),
+        anim("Sit", 2.4, *sit, rot("head", (0, 0), (1.2, 2), (2.4, 0)), rot("wing", (0, 0), (1.2, -6), (2.4, 0))),
         anim("SitTalk", 0.6, *sit, mouth_flaps(0.6), rot("head", (0, 0), (0.3, 3), (0.6, 0))),
-        anim("Magic", 1.2, move("tablet", (0, 0, 0), (0.4, 0, 0.3), (0.8, 0, 0.3), (1.2, 0, 0)),
+        anim("Magic", 1.2, move("tablet", (0, 0, 0), (0.4, 0, 0.12), (0.8, 0, 0.12), (1.2, 0, 0)),
+             *lift((0, 0), (0.4, 12), (0.8, 12), (1.2, 0)),
              rot("wing", (0, 0), (0.2, -22), (0.4, 0), (0.6, -22), (0.8, 0), (1.2, 0)),
              rot("head", (0, 0), (0.4, 6), (0.9, 6), (1.2, 0))),
         # The tablet: taken up, looked into, swiped at the end of a scene.
-        anim("ipadGet_dino", 1.0, move("tablet", (0, 0, -0.25), (0.5, 0, 0.2), (1.0, 0, 0.25)),
-             rot("legNear", (0, 0), (0.5, -25), (1.0, -20)), rot("head", (0, 0), (1.0, -6))),
-        anim("ipadLook_dino", 2.0, move("tablet", (0, 0, 0.25)), rot("legNear", (0, -20)),
-             rot("head", (0, -6), (0.6, -12), (1.2, -4), (1.6, -12), (2.0, -6)), blink(1.0)),
-        anim("IPadSwipeEndScene", 2.0, move("tablet", (0, 0, 0), (0.4, 0, 0.28), (1.6, 0, 0.28), (2.0, 0, 0)),
-             rot("legNear", (0, 0), (0.5, -30), (0.8, 10), (1.1, -30), (1.4, 10), (2.0, 0)),
+        anim("ipadGet_dino", 1.0, move("tablet", (0, 0, -0.12), (0.5, 0, 0.08), (1.0, 0, 0.1)),
+             *lift((0, 0), (0.5, 8), (1.0, 10)), rot("head", (0, 0), (1.0, -6))),
+        anim("ipadLook_dino", 2.0, move("tablet", (0, 0, 0.1)), *lift((0, 10)),
+             rot("head", (0, -6), (0.6, -12), (1.2, -4), (1.6, -12), (2.0, -6))),
+        anim("IPadSwipeEndScene", 2.0, move("tablet", (0, 0, 0), (0.4, 0, 0.12), (1.6, 0, 0.12), (2.0, 0, 0)),
+             rot("legFar", (0, 0), (0.4, 12), (1.6, 12), (2.0, 0)),
+             rot("legNear", (0, 0), (0.5, -18), (0.8, 12), (1.1, -18), (1.4, 12), (2.0, 0)),
              rot("head", (0, 0), (0.4, -8), (1.6, -8), (2.0, 0))),
         anim("Cry", 3.0, rot("head", (0, 0), (0.4, -14), (2.6, -14), (3.0, 0)),
              move("body", (0, 0, 0), (0.3, 0, -0.04), (0.6, 0, 0), (0.9, 0, -0.04), (1.2, 0, 0), (1.5, 0, -0.04), (1.8, 0, 0),
@@ -216,7 +245,11 @@ def dragon():
              move("body", (0, 0, 0), (0.2, 0, 0.08), (0.4, 0, 0), (0.6, 0, 0.08), (0.8, 0, 0)),
              rot("legNear", (0, -30), (0.2, 10), (0.4, -30), (0.6, 10), (0.8, -30)),
              rot("tail", (0, 10), (0.4, -10), (0.8, 10)), att("mouth", (0, "open"))),
+        # A paw held out and waved, hello! (Higher, it would cover his snout.)
+        anim("Wave", 1.6, rot("legNear", (0, 0), (0.3, 82), (0.55, 55), (0.8, 82), (1.05, 55), (1.3, 82), (1.6, 0)),
+             rot("head", (0, 0), (0.4, 6), (1.2, 6), (1.6, 0))),
     ]
+    anims += life(3.6, 0.014, 0.02)
     return rig.skeleton({"eyes": "", "mouth": "closed"}, anims)
 
 
@@ -244,19 +277,19 @@ def friend(name):
     rig.part("MouthOpen", d["mouth_open"][0], d["mouth_open"][1], "Head", bone="head", slot="mouth", attachment="open")
     sit = [scale("body", (0, 1.03, 0.96)), move("body", (0, 0, -0.02))]
     anims = [
-        anim("Idle", 2.6, rot("head", (0, 0), (1.3, 5), (2.6, 0)), scale("body", (0, 1, 1), (1.3, 1.0, 1.025), (2.6, 1, 1)),
-             blink(2.1)),
+        anim("Idle", 2.6, rot("head", (0, 0), (1.3, 5), (2.6, 0))),
         anim("Talk", 0.6, mouth_flaps(0.6), rot("head", (0, 0), (0.3, -4), (0.6, 0))),
         anim("Walk", 0.6, move("body", (0, 0, 0), (0.3, 0, 0.2), (0.6, 0, 0)),
              scale("body", (0, 1.04, 0.94), (0.15, 0.97, 1.05), (0.45, 0.97, 1.05), (0.6, 1.04, 0.94)),
              rot("head", (0, 0), (0.3, 4), (0.6, 0))),
-        anim("Sit", 2.6, *sit, rot("head", (0, 0), (1.3, 4), (2.6, 0)), blink(1.5)),
+        anim("Sit", 2.6, *sit, rot("head", (0, 0), (1.3, 4), (2.6, 0))),
         anim("SitTalk", 0.6, *sit, mouth_flaps(0.6), rot("head", (0, 0), (0.3, -4), (0.6, 0))),
         anim("Joy", 1.0, move("body", (0, 0, 0), (0.25, 0, 0.35), (0.5, 0, 0), (0.7, 0, 0.2), (0.9, 0, 0), (1.0, 0, 0)),
              scale("body", (0, 1.05, 0.92), (0.1, 0.96, 1.06), (0.5, 1.05, 0.94), (0.6, 0.97, 1.04), (0.9, 1.04, 0.95),
                    (1.0, 1, 1)),
              rot("head", (0, 0), (0.25, 8), (0.7, -6), (1.0, 0)), att("mouth", (0, "open"), (0.95, "closed"))),
     ]
+    anims += life(2.6, 0.014, 0.03)
     return rig.skeleton({"eyes": "", "mouth": "closed"}, anims)
 
 
@@ -333,6 +366,7 @@ def character_template(name, path, player_type, collider, link, children=(), sor
             {"type": "AnimatorSkeletonLink", "offsetParameter": "fandomOffset", "states": link},
             {"type": "PlayerController", "playerType": player_type},
             {"type": "BoxCollider2D", "size": size, "offset": offset},
+            {"type": "BreathAndBlink"},
         ],
         "children": list(children)}}
 
@@ -402,12 +436,12 @@ def main():
         [CLEAN_SMOKE]))
 
     skel = dragon()
-    tablet = ["ipadGet_dino", "ipadLook_dino", "IPadSwipeEndScene", "Cry"]
+    story = ["ipadGet_dino", "ipadLook_dino", "IPadSwipeEndScene", "Cry", "Wave"]
     write("Characters/Dragon/Dragon.skel.json", skel)
-    write("Characters/Dragon/Dragon.controller.json", controller(skel, "Magic", "Magic", tablet, ["DancingWithBuben"]))
+    write("Characters/Dragon/Dragon.controller.json", controller(skel, "Magic", "Magic", story, ["DancingWithBuben"]))
     write("Characters/Dragon/Dragon.prefab.json", character_template(
         "Dragon", "Characters/Dragon/Dragon", "dragon", ([2.2, 3.2], [0, 1.6]),
-        link_states("Magic", "Magic", tablet, ["DancingWithBuben"])))
+        link_states("Magic", "Magic", story, ["DancingWithBuben"])))
 
     write("Characters/Friends/Ice.controller.json", ICE_CONTROLLER)
     collider = {"Bunny": ([1.2, 2.5], [0, 1.25]), "Hedgehog": ([1.6, 2.1], [0, 1.05]), "BearCub": ([1.3, 2.2], [0, 1.1])}
