@@ -8,6 +8,8 @@ ZB_PACKAGES=(
   espeak-ng sox fonts-dejavu-core fonts-comfortaa
   xvfb  # an X display for the window drawing test
 )
+# Only the fuzz preset needs clang and its libFuzzer runtime; tools/fuzz.sh installs them.
+ZB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 zb_install_deps() {
   local missing=()
