@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/net/Url.h"
+
 namespace app {
 
 std::string Usage() {
@@ -29,6 +31,8 @@ std::string Usage() {
            "  --autoplay            play as a child would, by taps and drags only\n"
            "  --age 2|5             the autoplay child's age group (default 5)\n"
            "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
+           "  --store-page URL      the store page the version check reads (https, or http on\n"
+           "                        127.0.0.1 or localhost for a local page)\n"
            "  --help                this text\n";
 }
 
@@ -91,6 +95,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
             o.untilScene = name;
             o.untilSceneCount = count;
+        } else if (a == "--store-page") {
+            if (!value(o.storePage)) return false;
+            if (!engine::IsWellFormedHttpUrl(o.storePage)) {
+                error = "--store-page needs an http(s) address, not \"" + o.storePage + "\"";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--content-dir") {

@@ -29,6 +29,7 @@ struct Options {
     int age = 5;              // the autoplay child's age group: 2 or 5
     std::string untilScene;   // quit when this scene becomes active…
     int untilSceneCount = 1;  // …for this time
+    std::string storePage;    // the store page the version check reads (https, or http on this machine)
 };
 
 // Parses argv; false with `error` for an unknown or bad option.

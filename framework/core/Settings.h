@@ -13,7 +13,14 @@
 namespace framework {
 
 enum class TransitionMethod { Default = 0, Tween = 1, None = 2 };
-enum class TextFormat : uint8_t { none = 0, JsonSingleRoot = 1, XmlSingleRoot = 2, Obsolete = 3, JsonSeveralRoot = 4, XmlSeveralRoot = 5 };
+enum class TextFormat : uint8_t {
+    none = 0,
+    JsonSingleRoot = 1,
+    XmlSingleRoot = 2,
+    Obsolete = 3,
+    JsonSeveralRoot = 4,
+    XmlSeveralRoot = 5
+};
 
 struct AudioGroupSettings {
     static constexpr int FX = 0, VOICE = 1, MUSIC = 2;
@@ -38,16 +45,19 @@ public:
     std::string postfix;
 
     PathInfo() = default;
-    PathInfo(std::string prefix_, std::string postfix_) : prefix(std::move(prefix_)), postfix(std::move(postfix_)) {}
-    PathInfo(std::string postfix_, bool unique) : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix_)) {}
+    PathInfo(std::string prefix_, std::string postfix_)
+        : prefix(std::move(prefix_)), postfix(std::move(postfix_)) {}
+    PathInfo(std::string postfix_, bool unique)
+        : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix_)) {}
 
     // Null (nullopt-like: `ok` false) when the language is stored locally.
     bool GetRoot(Language lang, bool allow_local_lang, std::string& root) const;
     bool GetRootForResource(Language lang, bool allow_local_lang, bool force_local, std::string& root) const;
     std::string Path(Language lang) const;
-    std::string Path(Language lang, const std::string& platform, const std::string& version, bool allow_editor_redirect) const;
-    std::string Path(Language lang, const std::string& local_root, const std::string& platform, const std::string& version,
-                     bool allow_editor_redirect, bool allow_local_lang) const;
+    std::string Path(Language lang, const std::string& platform, const std::string& version,
+                     bool allow_editor_redirect) const;
+    std::string Path(Language lang, const std::string& local_root, const std::string& platform,
+                     const std::string& version, bool allow_editor_redirect, bool allow_local_lang) const;
     std::string PathResource(Language lang, bool allow_local_lang, bool force_local) const;
     bool IsHttps(Language lang, bool allow_local_lang) const;
     bool IsLocal(Language lang, bool allow_local_lang) const;
@@ -67,7 +77,8 @@ struct ZunoSettingsData {
     std::string click_btn_sound = "Button - Click";
     bool audio_controller_debug = false;
     Language audio_standard_lang = Language::Russian;
-    std::vector<AudioGroupSettings> audio_groups = {{false, false, 0.8f}, {false, false, 1.0f}, {true, true, 0.3f}};
+    std::vector<AudioGroupSettings> audio_groups = {
+        {false, false, 0.8f}, {false, false, 1.0f}, {true, true, 0.3f}};
     bool scene_loader_debug = false;
     float transition_duration = 0.5f;
     std::string first_scene_name = "MainMenu";
@@ -86,6 +97,11 @@ struct ZunoSettingsData {
     bool static_awake_initialization = true;
     engine::KeyCode resized_capture_hotkey = engine::KeyCode::F12;
     bool locking_capture_aspects = false;
+    // The store's public page of the application (the version check adds "?id=<alias>&hl=en").
+    std::string store_page_url = "https://apps.store.example/store/apps/details";
+    // The maker's own minimum: versions below it cannot dismiss the update question once the
+    // store has a newer one (empty: every version may go on playing).
+    std::string minimum_app_version;
 
     uint32_t global_assets_version() const;
     std::string global_assets_version_folder() const;
