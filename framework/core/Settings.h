@@ -13,14 +13,7 @@
 namespace framework {
 
 enum class TransitionMethod { Default = 0, Tween = 1, None = 2 };
-enum class TextFormat : uint8_t {
-    none = 0,
-    JsonSingleRoot = 1,
-    XmlSingleRoot = 2,
-    Obsolete = 3,
-    JsonSeveralRoot = 4,
-    XmlSeveralRoot = 5
-};
+enum class TextFormat : uint8_t { none = 0, JsonSingleRoot = 1, XmlSingleRoot = 2, Obsolete = 3, JsonSeveralRoot = 4, XmlSeveralRoot = 5 };
 
 struct AudioGroupSettings {
     static constexpr int FX = 0, VOICE = 1, MUSIC = 2;
@@ -45,19 +38,16 @@ public:
     std::string postfix;
 
     PathInfo() = default;
-    PathInfo(std::string prefix_, std::string postfix_)
-        : prefix(std::move(prefix_)), postfix(std::move(postfix_)) {}
-    PathInfo(std::string postfix_, bool unique)
-        : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix_)) {}
+    PathInfo(std::string prefix_, std::string postfix_) : prefix(std::move(prefix_)), postfix(std::move(postfix_)) {}
+    PathInfo(std::string postfix_, bool unique) : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix_)) {}
 
     // Null (nullopt-like: `ok` false) when the language is stored locally.
     bool GetRoot(Language lang, bool allow_local_lang, std::string& root) const;
     bool GetRootForResource(Language lang, bool allow_local_lang, bool force_local, std::string& root) const;
     std::string Path(Language lang) const;
-    std::string Path(Language lang, const std::string& platform, const std::string& version,
-                     bool allow_editor_redirect) const;
-    std::string Path(Language lang, const std::string& local_root, const std::string& platform,
-                     const std::string& version, bool allow_editor_redirect, bool allow_local_lang) const;
+    std::string Path(Language lang, const std::string& platform, const std::string& version, bool allow_editor_redirect) const;
+    std::string Path(Language lang, const std::string& local_root, const std::string& platform, const std::string& version,
+                     bool allow_editor_redirect, bool allow_local_lang) const;
     std::string PathResource(Language lang, bool allow_local_lang, bool force_local) const;
     bool IsHttps(Language lang, bool allow_local_lang) const;
     bool IsLocal(Language lang, bool allow_local_lang) const;
@@ -77,8 +67,7 @@ struct ZunoSettingsData {
     std::string click_btn_sound = "Button - Click";
     bool audio_controller_debug = false;
     Language audio_standard_lang = Language::Russian;
-    std::vector<AudioGroupSettings> audio_groups = {
-        {false, false, 0.8f}, {false, false, 1.0f}, {true, true, 0.3f}};
+    std::vector<AudioGroupSettings> audio_groups = {{false, false, 0.8f}, {false, false, 1.0f}, {true, true, 0.3f}};
     bool scene_loader_debug = false;
     float transition_duration = 0.5f;
     std::string first_scene_name = "MainMenu";
