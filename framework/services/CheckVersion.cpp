@@ -112,6 +112,11 @@ bool CheckVersionModule::IsChecking() {
     return state_->checking;
 }
 
+void CheckVersionModule::SetFetchLimits(float timeoutSeconds, size_t maxBytes) {
+    state_->timeout = timeoutSeconds;
+    state_->maxBytes = maxBytes;
+}
+
 void CheckVersionModule::StaticAwake() {
     AwakeStatic::Done(typeid(CheckVersionModule));
     if (engine::Application::platform() != engine::RuntimePlatform::Android) return;
@@ -146,11 +151,14 @@ engine::Routine CheckVersionModule::Download() {
         ~Done() { state_->checking = false; }
     } done;
     std::string url = StorePageUrl();
-    if (url.empty()) co_return;
+    if (url.empty()) {
+        ForgetUpdate();
+        co_return;
+    }
     auto request = engine::WebRequest::Get(url);
     request->SetRequestHeader("User-Agent", user_agent);
-    request->timeout = fetch_timeout;
-    request->maxBodyBytes = max_page_bytes;
+    request->timeout = state_->timeout;
+    request->maxBodyBytes = state_->maxBytes;
     request->httpsOnly = !IsLoopbackHttp(url);
     co_yield request->SendWebRequest();
     if (request->result() != engine::WebRequestResult::Success) {
@@ -173,7 +181,11 @@ void CheckVersionModule::ForgetUpdate() {
 
 bool CheckVersionModule::ParsePage(const std::string& page) {
     size_t at = page.find(version_marker);
-    if (at == std::string::npos || at == 0) return false;
+    if (at == std::string::npos || at == 0) {
+        engine::Debug::LogWarning(std::string("Check version on market failed! Error: the page has no \"") +
+                                  version_marker + "\"");
+        return false;
+    }
     // What is left after the marker may be shorter than the window.
     const std::string text = page.substr(at + std::string(version_marker).size(), version_window);
     engine::Debug::Log("CheckVersionModule: " + text);

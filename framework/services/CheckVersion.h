@@ -75,8 +75,10 @@ public:
     // Whether the open update panel may not be dismissed.
     static bool IsForced();
     static SafeEvent<std::string>& OnVersionChecked();
-    // The request of the running check (tests).
+    // Whether a fetch runs now.
     static bool IsChecking();
+    // Tests: a shorter time limit and body cap for the fetch (per world).
+    static void SetFetchLimits(float timeoutSeconds, size_t maxBytes);
 
 private:
     static engine::Routine Download();
@@ -84,6 +86,8 @@ private:
     struct State {
         SafeEvent<std::string> checked;
         bool checking = false;
+        float timeout = fetch_timeout;
+        size_t maxBytes = max_page_bytes;
     };
     static inline engine::Static<State> state_;
 };

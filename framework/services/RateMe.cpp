@@ -191,6 +191,7 @@ std::string RateMeModule::GetLocalisedText() {
     auto it = data.find(GetLang());
     std::string own = it != data.end() && it->second.txt ? *it->second.txt : std::string();
     // The game's text tables come first; a text resource of the module is the fallback.
+    if (!LocalizationManager::localization_text()) return own;
     return LocalizationManager::GetString(text_key, own);
 }
 
@@ -524,7 +525,14 @@ void TextScript::Awake() {
 }
 
 void TextScript::OnEnable() {
+    tableSeen_ = static_cast<bool>(LocalizationManager::localization_text());
     if (rateMeText) rateMeText->text = RateMeModule::GetLocalisedText();
+}
+
+void TextScript::Update() {
+    // A scene started before the text tables were read gets its text once they are.
+    if (tableSeen_ || !LocalizationManager::localization_text()) return;
+    OnEnable();
 }
 
 static const bool registered = [] {

@@ -213,6 +213,10 @@ public:
     engine::Ref<engine::ui::Text> rateMeText;
     void Awake() override;
     void OnEnable() override;
+    void Update() override;
+
+private:
+    bool tableSeen_ = false;
 };
 
 }  // namespace framework::RateMePlugin

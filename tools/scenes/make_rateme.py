@@ -38,7 +38,7 @@ def main():
         "children": [
             {"name": "Pepa", "rect": rect([0.5, 0.5], [-365, -25], [200, 400]),
              "components": [image("Art/Characters/Pepa/WholeStanding", raycastTarget=False)]},
-            {"name": "Text", "rect": rect([0.5, 0.5], [95, 125], [700, 150]),
+            {"name": "Text", "rect": rect([0.5, 0.5], [65, 125], [610, 150]),
              "components": [{"type": "Text", "text": "", "font": "Arial", "fontSize": 40, "color": "#3d2c4e",
                              "alignment": "MiddleCenter", "raycastTarget": False, "resizeTextForBestFit": True,
                              "resizeTextMinSize": 20, "resizeTextMaxSize": 40},
