@@ -485,7 +485,10 @@ void RateButtonScript::Awake() {
 }
 
 void RateButtonScript::OnEnable() {
-    if (ignoreStars) return;
+    if (ignoreStars) {
+        if (btn) btn->interactable = true;
+        return;
+    }
     if (btn) btn->interactable = false;
     StarScript::OnStarClicked() +=
         SafeEvent<bool, float>::Handler::Bind(this, &RateButtonScript::OnStarPressed);

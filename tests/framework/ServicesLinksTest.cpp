@@ -43,7 +43,8 @@ struct Link : IExternalLinkView {
 };
 
 void Type(GrownUpGate* g, const std::vector<int>& digits) {
-    for (int d : digits) g->keys[static_cast<size_t>(d)]->Press();
+    for (int d : digits)
+        g->keys[static_cast<size_t>(d)]->Press();
 }
 
 }  // namespace
@@ -73,7 +74,8 @@ TEST(WaitAllowInternet, EndsOnAUsableNetworkAndAsksAboutWiFiOnlyOnTheCarrierNetw
     WarningPanel* asked = wait->panel.get();
     asked->accept_button->Press();
     EXPECT_TRUE(NetworkReachabilityHandler::isUseWiFiOnly());
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(wait->MoveNext());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(wait->MoveNext());
     EXPECT_EQ(WarningPanel::current(), nullptr);
 
     // Unticked and accepted, or cancelled: mobile data is allowed and the wait ends.
