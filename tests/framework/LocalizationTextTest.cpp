@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
+#include "framework/localization/LocalizationManager.h"
 #include "engine/ui/Text.h"
 #include "framework/localization/LanguageTextKey.h"
-#include "framework/localization/LocalizationManager.h"
 #include "framework/localization/LocalizationText.h"
 #include "tests/framework/SoundTestWorld.h"
 
