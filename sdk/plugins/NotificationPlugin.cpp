@@ -34,7 +34,9 @@ std::function<int64_t()>& Clock() {
     return c;
 }
 
+// The data folder of the running world; none without one.
 fs::path File() {
+    if (!engine::Engine::Current()) return {};
     return fs::path(engine::Application::persistentDataPath()) / NotificationPlugin::file_name;
 }
 
@@ -69,7 +71,7 @@ std::vector<NotificationPlugin::Saved> Load() {
     std::vector<NotificationPlugin::Saved> out;
     const fs::path file = File();
     std::error_code ec;
-    if (!fs::exists(file, ec)) return out;
+    if (file.empty() || !fs::exists(file, ec)) return out;
     std::ifstream in(file, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -100,6 +102,7 @@ void Store(const std::vector<NotificationPlugin::Saved>& list) {
     for (auto& n : list)
         arr.push_back({{"json", n.json}, {"targetTime", n.targetTime}, {"version", n.version}});
     const fs::path file = File();
+    if (file.empty()) return;
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
     // Written aside and renamed: a cut-off write never loses the earlier list.
