@@ -217,13 +217,13 @@ std::vector<NotificationPlugin::Saved> NotificationPlugin::SavedNotifications() 
 }
 
 std::string NotificationPlugin::ListText() {
-    std::string out;
+    std::ostringstream out;
     for (auto& n : Load()) {
-        out += "#" + std::to_string(n.id) + " " + UtcText(n.targetTime);
-        if (n.repeatRate > 0) out += " every " + std::to_string(n.repeatRate / 1000) + " s";
-        out += ": " + n.title + " | " + n.message + "\n";
+        out << '#' << n.id << ' ' << UtcText(n.targetTime);
+        if (n.repeatRate > 0) out << " every " << n.repeatRate / 1000 << " s";
+        out << ": " << n.title << " | " << n.message << '\n';
     }
-    return out;
+    return out.str();
 }
 
 std::vector<NotificationPlugin::Saved> NotificationPlugin::AnnounceDue(int64_t nowMs) {
