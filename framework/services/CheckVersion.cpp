@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "engine/net/Url.h"
 #include "engine/net/WebRequest.h"
 #include "engine/ui/Ui.h"
@@ -16,6 +17,7 @@
 #include "framework/core/Settings.h"
 #include "framework/core/Utils.h"
 #include "framework/localization/LocalizationManager.h"
+#include "framework/scenes/SceneLoaderBase.h"
 #include "framework/ui/GrownUpGate.h"
 #include "framework/ui/WarningPanel.h"
 
@@ -243,8 +245,31 @@ bool CheckVersionModule::IsForced() {
     return Utils::HasTimePassed(firstRequereUpdatePref, forced_after_days, false);
 }
 
+// The panel speaks the current language: it waits for the text tables and for the scene
+// switch under way (a few seconds at most), so it never comes up during the first fade.
+bool CheckVersionModule::ReadyToShow() {
+    if (SceneLoaderBase::IsLoadingLevel()) return false;
+    return ZunoSettings::settings().locale_text_format == TextFormat::none ||
+           static_cast<bool>(LocalizationManager::localization_text());
+}
+
+engine::Routine CheckVersionModule::ShowWhenReady() {
+    const double until = engine::Time::unscaledTimeAsDouble() + show_wait_limit;
+    while (!ReadyToShow() && engine::Time::unscaledTimeAsDouble() < until)
+        co_yield nullptr;
+    state_->showPending = false;
+    ShowCheckResult();
+}
+
 void CheckVersionModule::ShowCheckResult() {
     if (!IsAvailableUpdateApp()) return;
+    if (!ReadyToShow() || state_->showPending) {
+        if (!state_->showPending) {
+            state_->showPending = true;
+            CoroutineHandler::Start(engine::Enumerator(std::make_shared<engine::Routine>(ShowWhenReady())));
+        }
+        return;
+    }
     const bool forced = IsForced();
     // A question the player may put aside comes back the next day, not at every start.
     if (!forced && !Utils::HasTimePassed(updatePanelShownPref, 1.0, true)) return;

@@ -58,6 +58,7 @@ public:
     static constexpr float fetch_timeout = 20.0f;
     static constexpr size_t max_page_bytes = 4u << 20;
     static constexpr double forced_after_days = 14;
+    static constexpr double show_wait_limit = 10;  // seconds the panel waits for the texts
 
     // Entry point: on Android, the check runs in the next frame.
     static void StaticAwake();
@@ -82,10 +83,13 @@ public:
 
 private:
     static engine::Routine Download();
+    static engine::Routine ShowWhenReady();
+    static bool ReadyToShow();
     static void ForgetUpdate();
     struct State {
         SafeEvent<std::string> checked;
         bool checking = false;
+        bool showPending = false;
         float timeout = fetch_timeout;
         size_t maxBytes = max_page_bytes;
     };

@@ -7,9 +7,12 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
 #include "framework/core/Settings.h"
 #include "framework/core/Utils.h"
+#include "framework/scenes/SceneLoaderBase.h"
 #include "framework/services/CheckVersion.h"
 #include "framework/ui/BackKey.h"
 #include "framework/ui/GrownUpGate.h"
@@ -307,4 +310,26 @@ TEST(VersionCheck, OffAndroidNothingIsChecked) {
     engine::GameObject* host = engine::GameObject::Create("ButtonUpdate");
     host->AddComponent<UpdateAppButton>();
     EXPECT_FALSE(host->activeSelf());
+}
+
+TEST(VersionCheck, TheGamesPanelComesAfterTheFirstFadeInTheCurrentLanguage) {
+    StoreServer store;
+    auto o = Phone("de_DE.UTF-8");
+    o.contentDir = testing_support::BuildContentDir();
+    TestWorld w(o);
+    engine::Graphics::SetDrawOnDemand(true);
+    services_test::TrustLoopback();
+    UseStorePage(store.Url("/v/1.0.3/details"));
+    ASSERT_TRUE(w->Boot());
+    ASSERT_TRUE(FramesUntil(
+        w, [] { return WarningPanel::current() != nullptr; }, 10));
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "MainMenu");
+    EXPECT_FALSE(SceneLoaderBase::IsLoadingLevel());
+    EXPECT_EQ(WarningPanel::current()->tigle_text->text, "Ein Update ist da!");
+    EXPECT_EQ(WarningPanel::current()->warning_text->text, "Bitte aktualisiere das Spiel!");
+    EXPECT_FALSE(w.log.Contains("early"));
+    // The menu's update button shows while the update is known.
+    engine::GameObject* button = engine::GameObject::Find("ButtonUpdate");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->activeInHierarchy());
 }
