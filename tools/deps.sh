@@ -5,8 +5,10 @@ ZB_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng sox fonts-dejavu-core
+  espeak-ng sox fonts-dejavu-core fonts-comfortaa
 )
+# Only the fuzz preset needs clang and its libFuzzer runtime; tools/fuzz.sh installs them.
+ZB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 zb_install_deps() {
   local missing=()

@@ -129,6 +129,22 @@ void GameController::HelperStop() {
     if (ieHelperHandle) StopCoroutine(ieHelperHandle);
 }
 
+void GameController::HelperEnd() {
+    HelperStop();
+    if (finger) finger->Stop();
+    finger.reset();
+    ieHelper.reset();
+    ieHelperHandle = {};
+}
+
+void GameController::HelperTapNext(engine::Transform* next) {
+    // With nothing left the hint ends for good: a later restart must not bring the finger back.
+    if (next)
+        HelperStart(HelperType::Tap, next, engine::Ref<engine::Transform>());
+    else
+        HelperEnd();
+}
+
 void GameController::HelperStart(HelperType ht, engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,
                                  float duration) {
     HelperStop();

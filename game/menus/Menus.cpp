@@ -7,6 +7,8 @@
 #include "engine/ui/Ui.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/Settings.h"
+#include "framework/localization/LocalizationManager.h"
+#include "framework/localization/SlidingPanel.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/ui/BackKey.h"
 #include "framework/ui/GrownUpGate.h"
@@ -46,7 +48,59 @@ void ButtonsInMenu::Awake() {
     });
     // The icons show the sound as it is now, also when it was switched off in an earlier run.
     ShowSoundIcons();
+    if (LanguageScrollBar) languagePanel_ = LanguageScrollBar->GetComponent<framework::SlidingPanel>();
     DefineButtons();
+}
+
+void ButtonsInMenu::Start() {
+    // A voice language chosen before the texts followed the choice: the texts take it, so what
+    // is read and what is heard agree.
+    framework::Language voice;
+    if (engine::PlayerPrefs::HasKey(SoundEffectsController::languageManualPref) &&
+        framework::TryParseLanguage(
+            engine::PlayerPrefs::GetString(SoundEffectsController::languageManualPref), voice) &&
+        framework::Languages::IsAvailable(voice) && voice != framework::Languages::GetLanguage())
+        framework::Languages::SetLanguage(voice);
+}
+
+void ButtonsInMenu::OnEnable() {
+    if (languagePanel_)
+        languagePanel_->onShowChanged +=
+            framework::SafeEvent<bool>::Handler::Bind(this, &ButtonsInMenu::OnLanguagePanel);
+    framework::Languages::OnLangChange() +=
+        framework::SafeEvent<framework::Language>::Handler::Bind(this, &ButtonsInMenu::OnLanguageChosen);
+}
+
+void ButtonsInMenu::OnDisable() {
+    if (languagePanel_)
+        languagePanel_->onShowChanged -=
+            framework::SafeEvent<bool>::Handler::Bind(this, &ButtonsInMenu::OnLanguagePanel);
+    framework::Languages::OnLangChange() -=
+        framework::SafeEvent<framework::Language>::Handler::Bind(this, &ButtonsInMenu::OnLanguageChosen);
+}
+
+void ButtonsInMenu::OnLanguagePanel(bool shown) {
+    // Open, it is the back key's to close, as its button does.
+    if (framework::SlidingPanel* panel = languagePanel_.get()) {
+        if (shown)
+            framework::BackKey::Push(panel, [panel] { panel->Close(); });
+        else
+            framework::BackKey::Remove(panel);
+    }
+    engine::GameObject* menu = engine::GameObject::Find("PanelMenu");
+    if (!menu) return;
+    for (Button* b : menu->GetComponentsInChildren<Button>(true))
+        if (b->name() != "ButtonLanguage") b->interactable = !shown;
+}
+
+void ButtonsInMenu::OnLanguageChosen(framework::Language) {
+    if (languagePanel_ && languagePanel_->sliderShown) StartCoroutine(CloseLanguagePanelSoon(this));
+}
+
+engine::Routine ButtonsInMenu::CloseLanguagePanelSoon(engine::Ref<ButtonsInMenu> self) {
+    // A moment to see the chosen flag light up before the panel goes.
+    co_yield engine::WaitForSecondsRealtime(0.6f);
+    if (self && self->languagePanel_) self->languagePanel_->Close();
 }
 
 void ButtonsInMenu::FlipMenuButtonsExcept(const std::string& keep) {
@@ -60,11 +114,13 @@ void ButtonsInMenu::DefineButtons() {
     // Leaving the game is for grown-ups.
     OnClick(ButtonWebSite.get(), this, [] { framework::GrownUpGate::OpenURL(webSiteUrl); });
     OnClick(ButtonSettings.get(), this, [this] { ToggleSettings(); });
-    OnClick(ButtonLanguage.get(), this, [this] {
-        FlipMenuButtonsExcept("ButtonLanguage");
-        if (LanguageScrollBar) LanguageScrollBar->SetActive(!LanguageScrollBar->activeSelf());
-        RefreshLanguageIcon();
-    });
+    // A sliding language panel opens on the button's own binding and reports its state.
+    if (!languagePanel_)
+        OnClick(ButtonLanguage.get(), this, [this] {
+            FlipMenuButtonsExcept("ButtonLanguage");
+            if (LanguageScrollBar) LanguageScrollBar->SetActive(!LanguageScrollBar->activeSelf());
+            RefreshLanguageIcon();
+        });
     OnClick(ButtonRateMe.get(), this, [] {
         if (engine::GameObject* rate = Helpers::Find("RateMePanel")) rate->SetActive(true);
     });
@@ -111,12 +167,20 @@ void ButtonsInMenu::ToggleSound() {
 
 void ButtonsInMenu::ChangeLanguage(engine::GameObject* go) {
     if (!go) return;
-    FlipMenuButtonsExcept("ButtonLanguage");
     std::string lang = go->name();
     for (size_t p; (p = lang.find("Button")) != std::string::npos;) lang.erase(p, 6);
     SoundEffectsController::SwitchLanguage(lang);
     engine::PlayerPrefs::SetString("languageManual", lang);
-    if (LanguageScrollBar) LanguageScrollBar->SetActive(false);
+    // The texts follow the voices (the sound layer hears the change and reloads the same voices).
+    framework::Language l;
+    if (framework::TryParseLanguage(lang, l) && framework::Languages::IsAvailable(l))
+        framework::Languages::SetLanguage(l);
+    if (languagePanel_) {
+        languagePanel_->Close();
+    } else {
+        FlipMenuButtonsExcept("ButtonLanguage");
+        if (LanguageScrollBar) LanguageScrollBar->SetActive(false);
+    }
     RefreshLanguageIcon();
 }
 

@@ -10,9 +10,13 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Render.h"
+#include "framework/localization/Language.h"
 
 namespace engine::ui {
 class Button;
+}
+namespace framework {
+class SlidingPanel;
 }
 
 namespace game {
@@ -30,6 +34,9 @@ public:
     bool isSettingsShown = false;
 
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void DefineButtons();
     void ChangeLanguage(engine::GameObject* _go);
     void RefreshLanguageIcon();
@@ -41,6 +48,11 @@ public:
 
 private:
     void FlipMenuButtonsExcept(const std::string& keep);
+    // While the language panel is open only its own button takes taps.
+    void OnLanguagePanel(bool shown);
+    void OnLanguageChosen(framework::Language lang);
+    static engine::Routine CloseLanguagePanelSoon(engine::Ref<ButtonsInMenu> self);
+    engine::Ref<framework::SlidingPanel> languagePanel_;
     static inline engine::Static<engine::Event<bool>> settingsShown_;
 };
 
