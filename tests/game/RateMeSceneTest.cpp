@@ -33,13 +33,13 @@ testing_support::WorldOptions Phone(const std::string& locale) {
     return o;
 }
 
-// The story's scenes that lead to the dialogue are not all in this build: the offer follows
-// the map here, so the map's way into a scene goes through it.
+// The autoplay child meets the dialogue on its way from the map, without playing a whole
+// story scene first: the offer follows the map too.
 void OfferAfterTheMap() {
     auto offer = framework::SceneLoaderBase::FindOffer<RateMeOffer>();
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->rate_me_after_end, (std::set<std::string>{"Scene5", "Scene9"}));
-    offer->rate_me_after_end = {"Map"};
+    offer->rate_me_after_end.insert("Map");
 }
 
 }  // namespace
@@ -57,10 +57,10 @@ TEST(RateMeScene, TheSwitchGoesThroughItWithTheTextAndVoiceOfTheLanguage) {
                "Lubisz się z nami bawić? Poproś dorosłego, żeby dał grze gwiazdki!"}}) {
         TestWorld w(Phone(c.locale));
         engine::Graphics::SetDrawOnDemand(true);
-        ASSERT_TRUE(w->Boot("Map"));
+        ASSERT_TRUE(w->Boot("Scene5"));
         w.Frames(2);
-        OfferAfterTheMap();
-        framework::SceneLoaderBase::SwitchToScene("MainMenu", -1);
+        // The story scene is done and goes back to the map.
+        framework::SceneLoaderBase::SwitchToScene("Map", -1);
         ASSERT_TRUE(w.RunUntil(
             [] { return Active() == "RateMeScene" && !framework::SceneLoaderBase::IsLoadingLevel(); }));
         w.Frames(2);
@@ -75,7 +75,7 @@ TEST(RateMeScene, TheSwitchGoesThroughItWithTheTextAndVoiceOfTheLanguage) {
         // The close button goes on to where the story was going.
         engine::ui::PointerEventData tap;
         engine::GameObject::Find("CloseButton")->GetComponent<CloseButton>()->OnPointerClick(tap);
-        ASSERT_TRUE(w.RunUntil([] { return Active() == "MainMenu"; }));
+        ASSERT_TRUE(w.RunUntil([] { return Active() == "Map"; }));
         EXPECT_EQ(PlayerPrefs::GetInt(RateMeModule::closed_var), 1);
     }
 }
