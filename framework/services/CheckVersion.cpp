@@ -33,8 +33,9 @@ bool Russian() {
     return LocalizationManager::GetLanguage() == Language::Russian;
 }
 
-// A text of the current language's table, else the given one.
+// A text of the current language's table, else the given one (also before the tables are read).
 std::string Text(const std::string& key, const std::string& fallback) {
+    if (!LocalizationManager::localization_text()) return fallback;
     return LocalizationManager::GetString(key, fallback);
 }
 
@@ -258,18 +259,20 @@ engine::Routine CheckVersionModule::ShowWhenReady() {
     while (!ReadyToShow() && engine::Time::unscaledTimeAsDouble() < until)
         co_yield nullptr;
     state_->showPending = false;
-    ShowCheckResult();
+    if (IsAvailableUpdateApp()) ShowUpdatePanel();
 }
 
 void CheckVersionModule::ShowCheckResult() {
-    if (!IsAvailableUpdateApp()) return;
-    if (!ReadyToShow() || state_->showPending) {
-        if (!state_->showPending) {
-            state_->showPending = true;
-            CoroutineHandler::Start(engine::Enumerator(std::make_shared<engine::Routine>(ShowWhenReady())));
-        }
+    if (!IsAvailableUpdateApp() || state_->showPending) return;
+    if (!ReadyToShow()) {
+        state_->showPending = true;
+        CoroutineHandler::Start(engine::Enumerator(std::make_shared<engine::Routine>(ShowWhenReady())));
         return;
     }
+    ShowUpdatePanel();
+}
+
+void CheckVersionModule::ShowUpdatePanel() {
     const bool forced = IsForced();
     // A question the player may put aside comes back the next day, not at every start.
     if (!forced && !Utils::HasTimePassed(updatePanelShownPref, 1.0, true)) return;

@@ -84,6 +84,7 @@ public:
 private:
     static engine::Routine Download();
     static engine::Routine ShowWhenReady();
+    static void ShowUpdatePanel();
     static bool ReadyToShow();
     static void ForgetUpdate();
     struct State {

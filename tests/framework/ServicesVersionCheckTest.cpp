@@ -333,3 +333,20 @@ TEST(VersionCheck, TheGamesPanelComesAfterTheFirstFadeInTheCurrentLanguage) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->activeInHierarchy());
 }
+
+TEST(VersionCheck, APanelWaitingForTheTextsComesWithinTenSecondsAnyway) {
+    // Started in a scene of its own, the game reads its text tables only at the first switch.
+    TestWorld w(Phone());
+    ZunoSettingsData d = ZunoSettings::settings();
+    d.locale_text_format = TextFormat::JsonSingleRoot;
+    d.localized_text_path = PathInfo(std::string("NoTables/Text"), std::string());
+    ZunoSettings::Override(d);
+    PlayerPrefs::SetString(CheckVersionModule::requereUpdateVersionPref, "1.0.3");
+    Utils::SetCurrentTimeToPref(CheckVersionModule::dataLastCheckVersionPref);
+    ASSERT_TRUE(w->Boot("MainMenu"));
+    ui_test::Seconds(w, 9);
+    EXPECT_EQ(WarningPanel::current(), nullptr);
+    ui_test::Seconds(w, 1.5f);
+    ASSERT_NE(WarningPanel::current(), nullptr);
+    EXPECT_EQ(WarningPanel::current()->tigle_text->text, "Update is available!");
+}

@@ -72,6 +72,17 @@ TEST(RateMeScene, TheSwitchGoesThroughItWithTheTextAndVoiceOfTheLanguage) {
                                     s->clip->path.find(c.language) != std::string::npos);
         EXPECT_TRUE(speaking) << c.locale;
 
+        // A bright star asks the grown-ups' gate a second later; the gate closed, the
+        // dialogue waits for another answer.
+        engine::ui::PointerEventData press;
+        engine::GameObject::Find("Star5")->GetComponent<StarScript>()->OnPointerDown(press);
+        w.Frames(70);
+        ASSERT_TRUE(framework::GrownUpGate::IsOpen()) << c.locale << ", time scale " << w->time.timeScale;
+        framework::GrownUpGate::Close();
+        w.Frames(2);
+        EXPECT_EQ(Active(), "RateMeScene");
+        EXPECT_TRUE(w->app.openedUrls.empty());
+
         // The close button goes on to where the story was going.
         engine::ui::PointerEventData tap;
         engine::GameObject::Find("CloseButton")->GetComponent<CloseButton>()->OnPointerClick(tap);
