@@ -16,7 +16,9 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "framework/core/Settings.h"
 #include "game/autoplay/Autoplay.h"
+#include "sdk/plugins/NotificationPlugin.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
 namespace {
@@ -54,9 +56,18 @@ int Run(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
-    // The phone build carries the native vibration plugin; other platforms have no such class.
-    if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
+    // The phone build carries the native vibration and notification plugins; other platforms
+    // have no such classes.
+    if (eo.platform == engine::RuntimePlatform::Android) {
+        sdk::VibrationPlugin::Register();
+        sdk::NotificationPlugin::Register();
+    }
     engine::Engine e(eo);
+    if (!o.storePage.empty()) {
+        framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
+        settings.store_page_url = o.storePage;
+        framework::ZunoSettings::Override(settings);
+    }
     std::optional<app::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {
