@@ -13,6 +13,8 @@
 
 #include "engine/core/Text.h"
 
+#include "engine/net/Url.h"
+
 namespace app {
 
 using engine::Excerpt;
@@ -68,6 +70,8 @@ std::string Usage() {
            "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
            "  --frames N            quit after N presented frames (for measuring)\n"
            "  --no-vsync            present without waiting for the display (for measuring)\n"
+           "  --store-page URL      the store page the version check reads (https, or http on\n"
+           "                        127.0.0.1 or localhost for a local page)\n"
            "  --help                this text\n";
 }
 
@@ -165,6 +169,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
             o.untilScene = name;
             o.untilSceneCount = count;
+        } else if (a == "--store-page") {
+            if (!value(o.storePage)) return false;
+            if (!engine::IsWellFormedHttpUrl(o.storePage)) {
+                error = "--store-page needs an http(s) address, not \"" + o.storePage + "\"";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--ads-config") {

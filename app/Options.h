@@ -32,6 +32,7 @@ struct Options {
     int untilSceneCount = 1;          // …for this time
     std::optional<long long> frames;  // quit after this many presented frames
     bool vsync = true;
+    std::string storePage;  // the store page the version check reads (https, or http on this machine)
 };
 
 // Ranges of the option values.

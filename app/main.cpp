@@ -17,8 +17,13 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "framework/core/Settings.h"
 #include "game/autoplay/Autoplay.h"
+<<<<<<< HEAD
 #include "sdk/ads/AdsConfig.h"
+=======
+#include "sdk/plugins/NotificationPlugin.h"
+>>>>>>> main
 #include "sdk/plugins/VibrationPlugin.h"
 
 namespace {
@@ -60,10 +65,22 @@ int Run(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
-    // The phone build carries the native vibration plugin; other platforms have no such class.
-    if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
+    // The phone build carries the native vibration and notification plugins; other platforms
+    // have no such classes.
+    if (eo.platform == engine::RuntimePlatform::Android) {
+        sdk::VibrationPlugin::Register();
+        sdk::NotificationPlugin::Register();
+    }
     engine::Engine e(eo);
+<<<<<<< HEAD
     if (!o.adsConfig.empty()) sdk::AdsConfig::UseFile(o.adsConfig);
+=======
+    if (!o.storePage.empty()) {
+        framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
+        settings.store_page_url = o.storePage;
+        framework::ZunoSettings::Override(settings);
+    }
+>>>>>>> main
     std::optional<app::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {

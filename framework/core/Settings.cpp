@@ -71,7 +71,9 @@ struct Record<framework::ZunoSettingsData> {
             .Field("experimental_logic", &D::experimental_logic)
             .Field("portrait_orientation_only", &D::portrait_orientation_only)
             .Field("static_awake_initialization", &D::static_awake_initialization)
-            .Field("locking_capture_aspects", &D::locking_capture_aspects);
+            .Field("locking_capture_aspects", &D::locking_capture_aspects)
+            .Field("store_page_url", &D::store_page_url)
+            .Field("minimum_app_version", &D::minimum_app_version);
     }
 };
 

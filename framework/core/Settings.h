@@ -86,6 +86,11 @@ struct ZunoSettingsData {
     bool static_awake_initialization = true;
     engine::KeyCode resized_capture_hotkey = engine::KeyCode::F12;
     bool locking_capture_aspects = false;
+    // The store's public page of the application (the version check adds "?id=<alias>&hl=en").
+    std::string store_page_url = "https://apps.store.example/store/apps/details";
+    // The maker's own minimum: versions below it cannot dismiss the update question once the
+    // store has a newer one (empty: every version may go on playing).
+    std::string minimum_app_version;
 
     uint32_t global_assets_version() const;
     std::string global_assets_version_folder() const;
