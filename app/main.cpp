@@ -19,11 +19,8 @@
 #include "engine/render/Render.h"
 #include "framework/core/Settings.h"
 #include "game/autoplay/Autoplay.h"
-<<<<<<< HEAD
 #include "sdk/ads/AdsConfig.h"
-=======
 #include "sdk/plugins/NotificationPlugin.h"
->>>>>>> main
 #include "sdk/plugins/VibrationPlugin.h"
 
 namespace {
@@ -72,15 +69,12 @@ int Run(int argc, char** argv) {
         sdk::NotificationPlugin::Register();
     }
     engine::Engine e(eo);
-<<<<<<< HEAD
     if (!o.adsConfig.empty()) sdk::AdsConfig::UseFile(o.adsConfig);
-=======
     if (!o.storePage.empty()) {
         framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
         settings.store_page_url = o.storePage;
         framework::ZunoSettings::Override(settings);
     }
->>>>>>> main
     std::optional<app::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {
