@@ -35,7 +35,8 @@ void AutoplayHand::Path(const std::vector<Vector2>& points, double seconds) {
         return;
     }
     for (size_t i = 1; i < points.size(); ++i)
-        queue_.push_back({true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
+        queue_.push_back(
+            {true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
 }
 
 void AutoplayHand::Pause(double seconds) {
@@ -129,8 +130,11 @@ void Autoplay::Start() {
         engine::Debug::LogError("Autoplay: no world to play in");
         return;
     }
-    rng_.seed(static_cast<std::mt19937::result_type>(engine::Random::Range(0, INT_MAX)));
-    adRng_.seed(rng_() ^ 0x5bd1e995u);
+    auto seed = static_cast<std::mt19937::result_type>(engine::Random::Range(0, INT_MAX));
+    rng_.seed(seed);
+    // The grown-up's draws take nothing from the child's, so the child plays the same with
+    // ads and without.
+    adRng_.seed(seed ^ 0x5bd1e995u);
     adOnScreen_ = false;
     adCloseAt_ = -1;
     sceneHandle_ = 0;

@@ -253,7 +253,10 @@ TEST(AdsManager, TheWatchdogClosesASilentAdOnce) {
 
 TEST(AdsManager, EventsFromTheNetworksThreadArriveOnTheMainThread) {
     TestWorld w(AdsWorld());
-    StartAds(w, QuickConfig([](sdk::AdsConfig& c) { c.eventsFromWorker = true; }));
+    StartAds(w, QuickConfig([](sdk::AdsConfig& c) {
+                 c.eventsFromWorker = true;
+                 c.showLength[1] = 0.5f;
+             }));
     std::atomic<int> offMain{0};
     int closed = 0;
     AdsManager::OnInterstitialClosed() += SafeEvent<>::Handler([&] {
@@ -262,7 +265,14 @@ TEST(AdsManager, EventsFromTheNetworksThreadArriveOnTheMainThread) {
     });
     ASSERT_TRUE(WaitReady(w, AdType::Interstitial));
     ASSERT_TRUE(AdsManager::Show(AdType::Interstitial));
-    ASSERT_TRUE(w.RunUntil([&] { return closed > 0; }, 5));
+    // Frames come at a phone's pace here: rushed simulated frames would outrun the network's
+    // thread and meet the watchdog's limits before its events could be handed over.
+    ASSERT_TRUE(w.RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            return closed > 0;
+        },
+        5));
     EXPECT_EQ(offMain.load(), 0);
     EXPECT_FALSE(w.log.Contains("closed by the watchdog"));
 }
