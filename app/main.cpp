@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -90,6 +91,8 @@ int main(int argc, char** argv) {
     // The child plays from the first frame on; --age alone changes nothing.
     game::Autoplay child({.age = o.age});
     if (o.autoplay) child.Start();
+    // A child who starts past the menu plays in the age group it would have picked there.
+    if (o.autoplay && !o.scene.empty()) engine::PlayerPrefs::SetInt("controlSwipe", o.age == 2 ? 1 : 0);
     if (!e.Boot(o.scene)) return 2;
 
     engine::ScriptPlayer player(std::move(script));

@@ -129,6 +129,14 @@ void GameController::HelperStop() {
     if (ieHelperHandle) StopCoroutine(ieHelperHandle);
 }
 
+void GameController::HelperEnd() {
+    HelperStop();
+    if (finger) finger->Stop();
+    finger.reset();
+    ieHelper.reset();
+    ieHelperHandle = {};
+}
+
 void GameController::HelperStart(HelperType ht, engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,
                                  float duration) {
     HelperStop();

@@ -40,6 +40,9 @@ public:
     void HelperStart(HelperType _ht, engine::Ref<engine::Transform> _startPos, engine::Vector3 _endPos, float _duration);
     void HelperStart(HelperType _ht, engine::Ref<engine::Transform> _startPos, engine::Ref<engine::Transform> _parent);
     void HelperStop();
+    // Ends the hint for good once its task has nothing left to show: stops it and forgets its
+    // routine, so a later restart (Wipe) cannot bring a finger back over a finished task.
+    void HelperEnd();
 
 protected:
     // The script routine started by Start (scenes with their own start replace it).

@@ -95,6 +95,15 @@ public:
                std::views::filter([](const auto& e) { return static_cast<bool>(e); });
     }
 
+    // The first element that `pred` accepts, or an empty value when none does (a hint moved
+    // on to "the first remaining" piece after the last one finds nothing, and ends).
+    template <class T, class Pred>
+    static T FirstOrDefault(const std::vector<T>& sequence, Pred pred) {
+        for (const T& e : sequence)
+            if (pred(e)) return e;
+        return T{};
+    }
+
     template <class T>
     static const T& Last(const std::vector<T>& sequence) {
         return sequence[sequence.size() - 1];

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
 #include "framework/core/NextFrameCall.h"
 
 namespace game {
@@ -12,8 +13,20 @@ void MapProgressController::SetScenePlayingNow(framework::Scenes s) {
     *playing_ = s;
 }
 
+namespace {
+bool IsStoryScene(framework::Scenes s) {
+    return s >= framework::Scenes::Scene1 && s <= framework::Scenes::Scene16;
+}
+}  // namespace
+
 void MapProgressController::SetSceneCompleted() {
-    engine::PlayerPrefs::SetInt(CompletedKey(*playing_), 1);
+    // A story scene opened without the map (started directly) is the one being played.
+    framework::Scenes s = *playing_;
+    if (!IsStoryScene(s)) {
+        framework::Scenes active = framework::ParseScene(engine::SceneManager::GetActiveScene().name());
+        if (IsStoryScene(active)) s = active;
+    }
+    engine::PlayerPrefs::SetInt(CompletedKey(s), 1);
     // On a phone the game is mostly killed in the background rather than quit: a finished
     // scene goes to disk at once.
     framework::NextFrameCall::SavePrefs();
