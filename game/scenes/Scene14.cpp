@@ -168,6 +168,12 @@ Routine Scene14::Script(Ref<Scene14> self) {
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("Zoom_OUT");
     engine::Debug::Log("END");
     co_yield engine::WaitForSeconds(2.0f);
+    // The last pair's remark may still be playing: the heroine's one line in progress is shared
+    // by every step that polls her, so speaking now would swallow the closing line.
+    for (float waited = 0;
+         self && self->pepaController && self->pepaController->soundHash != 0 && waited < 5.0f;
+         waited += engine::Time::deltaTime())
+        co_yield nullptr;
     co_yield Nested(Speak(self->pepaController, "hp - 19"));
     co_yield Nested(WalkTo(self->dragonController, "WayPointDragon_1", WalkDirection::none));
     co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
