@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
@@ -96,8 +98,47 @@ bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& err
     return ok;
 }
 
+// Vorbis at the file's own rate and channels: the voices stay 22050 Hz mono, a quarter of what
+// the device's format would take. Nullopt when the Ogg stream is not Vorbis.
+std::optional<bool> DecodeVorbis(const std::filesystem::path& file, Decoded& out, std::string& error) {
+    OggVorbis_File vf;
+    int opened = ov_fopen(file.string().c_str(), &vf);
+    if (opened == OV_ENOTVORBIS) return std::nullopt;
+    if (opened != 0) {
+        error = "damaged OGG: not a readable Vorbis stream (" + std::to_string(opened) + ")";
+        return false;
+    }
+    const vorbis_info* info = ov_info(&vf, -1);
+    const int channels = info ? info->channels : 0, rate = info ? static_cast<int>(info->rate) : 0;
+    std::vector<Uint8> bytes;
+    char buffer[16384];
+    bool ok = true;
+    for (int section = 0;;) {
+        long got =
+            ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the data: the sound goes on after it
+        if (got < 0) {
+            error = "damaged OGG: the Vorbis data cannot be decoded (" + std::to_string(got) + ")";
+            ok = false;
+            break;
+        }
+        const vorbis_info* now = ov_info(&vf, section);
+        if (!now || now->channels != channels || now->rate != rate) {
+            error = "damaged OGG: its Vorbis streams change channels or rate";
+            ok = false;
+            break;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    ov_clear(&vf);
+    return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, bytes.data(), bytes.size(), out, error);
+}
+
 bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
-    // SDL_mixer decodes into the open device's format; a headless run opens the dummy driver.
+    if (std::optional<bool> vorbis = DecodeVorbis(file, out, error)) return *vorbis;
+    // Other Ogg streams: SDL_mixer decodes into the open device's format; a headless run opens
+    // the dummy driver.
     if (!audio_device::EnsureOpen(false, &error)) return false;
     int rate = 0, channels = 0;
     uint16_t format = 0;
