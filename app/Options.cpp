@@ -27,7 +27,8 @@ std::string Usage() {
            "  --screenshots DIR     write a PNG at every change of scene into DIR\n"
            "  --screenshot-every S  and one every S seconds as well (default 1)\n"
            "  --autoplay            play as a child would, by taps and drags only\n"
-           "  --age 2|5             the autoplay child's age group (default 5)\n"
+           "  --age 2|5             the autoplay child's age group (default 5); with --scene the\n"
+           "                        game starts as after that group's button in the menu\n"
            "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
            "  --help                this text\n";
 }

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
     // The child plays from the first frame on; --age alone changes nothing.
     game::Autoplay child({.age = o.age});
     if (o.autoplay) child.Start();
-    // A child who starts past the menu plays in the age group it would have picked there.
+    // Started in a scene, the child has not passed the menu: its age group is stored as the
+    // menu's button would store it, so the scene plays the age group's game.
     if (o.autoplay && !o.scene.empty()) engine::PlayerPrefs::SetInt("controlSwipe", o.age == 2 ? 1 : 0);
     if (!e.Boot(o.scene)) return 2;
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Content build: mirrors content/ (Resources, Scenes, the voice and sound scripts) into the
 build's content folder and makes the generated audio there (content_audio.py): the voice
-lines of every shipped language, the effect sounds and the music.
+lines of every shipped language, the effect sounds and the music. Fonts come from the
+system's font packages (content/SystemFonts.json names each file and its Debian package).
 
 Only files that changed are copied or made; files that disappeared from the source (or from
 the scripts) are removed, so the runtime folder is always what content/ describes. Generated
@@ -19,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content_audio  # noqa: E402
 
 MIRRORED = ("Resources", "Scenes", "StreamingAssets", "VoiceScript", "SoundScript")
+SYSTEM_FONTS = "SystemFonts.json"
 
 
 def mirror(src_root, dst_root, skip):
@@ -46,6 +48,39 @@ def mirror(src_root, dst_root, skip):
                     pass
                 shutil.copy2(s, d)
                 copied += 1
+    return copied, wanted
+
+
+def copy_system_fonts(src_root, dst_root):
+    """Copies the fonts content/SystemFonts.json lists ({"Resources/Fonts/X.ttf": {"file": system
+    path, "package": Debian package}}) from the system; a missing one is a build error."""
+    path = os.path.join(src_root, SYSTEM_FONTS)
+    if not os.path.exists(path):
+        return 0, set()
+    fonts = content_audio.read_json(path, SYSTEM_FONTS)
+    if not isinstance(fonts, dict):
+        raise content_audio.BuildError(f"{SYSTEM_FONTS} must map resource paths to system fonts")
+    copied, wanted = 0, set()
+    for rel, font in fonts.items():
+        if not isinstance(font, dict) or not isinstance(font.get("file"), str) or \
+                not rel.startswith("Resources/") or ".." in rel.split("/"):
+            raise content_audio.BuildError(f"{SYSTEM_FONTS}: '{rel}' needs a \"file\" and a path in Resources/")
+        s = font["file"]
+        if not os.path.isfile(s):
+            raise content_audio.BuildError(f"{SYSTEM_FONTS}: {s} is missing; install the Debian package "
+                                           f"{font.get('package', '?')} (tools/deps.sh lists it)")
+        d = os.path.normpath(os.path.join(dst_root, rel))
+        wanted.add(d)
+        os.makedirs(os.path.dirname(d), exist_ok=True)
+        st = os.stat(s)
+        try:
+            dt = os.stat(d)
+            if dt.st_size == st.st_size and int(dt.st_mtime) == int(st.st_mtime):
+                continue
+        except FileNotFoundError:
+            pass
+        shutil.copy2(s, d)
+        copied += 1
     return copied, wanted
 
 
@@ -81,6 +116,9 @@ def main():
     try:
         plan = content_audio.Plan(src, dst, cache)
         copied, wanted = mirror(src, dst, plan.owned)
+        fonts_copied, fonts = copy_system_fonts(src, dst)
+        copied += fonts_copied
+        wanted |= fonts
         made, seconds = plan.run(content_audio.worker_count())
     except content_audio.BuildError as e:
         print(f"content build: error: {e}", file=sys.stderr)

@@ -5,7 +5,7 @@ ZB_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libvorbis-dev
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  espeak-ng sox fonts-dejavu-core
+  espeak-ng sox fonts-dejavu-core fonts-comfortaa
 )
 
 zb_install_deps() {

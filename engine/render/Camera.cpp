@@ -145,7 +145,8 @@ static const bool registered = [] {
             .Field("rect", &Camera::rect)
             .Field("nearClipPlane", &Camera::nearClipPlane)
             .Field("farClipPlane", &Camera::farClipPlane)
-            .Field("targetTexture", &Camera::targetTexture);
+            .Field("targetTexture", &Camera::targetTexture)
+            .Field("overUi", &Camera::overUi);
     });
     return true;
 }();

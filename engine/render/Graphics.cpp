@@ -265,8 +265,7 @@ void Graphics::RenderFrame() {
     }
 
     bool first = true;
-    for (Camera* cam : cameras) {
-        if (cam->targetTexture) continue;
+    auto drawScreenCamera = [&](Camera* cam) {
         Ref<Camera> keep(cam);
         Rect vp = cam->pixelRect();
         bool full = vp.x <= 0 && vp.y <= 0 && vp.width >= be.width() && vp.height >= be.height();
@@ -279,15 +278,28 @@ void Graphics::RenderFrame() {
         DrawCamera(be, cam, sorted);
         be.SetClip(nullptr);
         if (keep) cam->onPostRender.Invoke(cam);
+    };
+    for (Camera* cam : cameras)
+        if (!cam->targetTexture && !cam->overUi) drawScreenCamera(cam);
+    if (first) {
+        be.Begin(Color::black());
+        first = false;
     }
-    if (first) be.Begin(Color::black());
 
+    bool overUiDrawn = false;
+    auto drawOverUi = [&] {
+        overUiDrawn = true;
+        for (Camera* cam : cameras)
+            if (!cam->targetTexture && cam->overUi) drawScreenCamera(cam);
+    };
     auto passes = g_overlays->passes;  // a pass may add or remove passes
     for (auto& p : passes) {
+        if (!overUiDrawn && p.order > Camera::kOverUiOrder) drawOverUi();
         Guarded([&] { p.fn(be); });
         be.SetClip(nullptr);
         be.SetBlendMode(BlendMode::Alpha);
     }
+    if (!overUiDrawn) drawOverUi();
 
     if (!st.pendingShots.empty() || st.keepFrames) {
         std::vector<Color32> px;

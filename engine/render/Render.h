@@ -223,6 +223,10 @@ public:
     Rect rect{0, 0, 1, 1};  // normalized viewport
     float nearClipPlane = 0.3f, farClipPlane = 1000.0f;
     std::shared_ptr<Texture2D> targetTexture;  // draw into a texture instead of the screen
+    // A screen camera drawn after the overlay passes up to kOverUiOrder (the UI canvases), so
+    // what it sees (a hint's hand) shows above the buttons it points at.
+    bool overUi = false;
+    static constexpr int kOverUiOrder = 100;
     Event<Camera*> onPostRender;                // after this camera has drawn
 
     static Camera* main();  // the first enabled camera tagged "MainCamera"

@@ -210,22 +210,50 @@ void SpriteRenderer::Render(RenderContext& ctx) {
             Rect lr = LocalRect();
             auto& out = masked_->MutablePixels();
             const int mw = mask->width(), mh = mask->height();
-            for (int j = 0; j < h; ++j)
-                for (int i = 0; i < w; ++i) {
-                    Color32 px = tex->GetPixel32(x0 + i, y0 + j);
-                    if (px.a != 0 && mw > 0 && mh > 0) {
-                        float fu = (i + 0.5f) / w, fv = (j + 0.5f) / h;
-                        if (flipX) fu = 1.0f - fu;
-                        if (flipY) fv = 1.0f - fv;
-                        Vector3 wp = m.MultiplyPoint({lr.x + fu * lr.width, lr.y + fv * lr.height, 0});
-                        float nu = bsize.x > 0 ? (wp.x - bmin.x) / bsize.x : 0.0f;
-                        float nv = bsize.y > 0 ? (wp.y - bmin.y) / bsize.y : 0.0f;
-                        int mx = std::clamp(static_cast<int>(nu * mw), 0, mw - 1);
-                        int my = std::clamp(static_cast<int>(nv * mh), 0, mh - 1);
-                        if (mask->GetPixels32()[static_cast<size_t>(my) * mw + mx].a > 0) px.a = 0;
+            const auto& mp = mask->GetPixels32();
+            auto maskIndex = [&](float fu, float fv, int& mx, int& my) {
+                if (flipX) fu = 1.0f - fu;
+                if (flipY) fv = 1.0f - fv;
+                Vector3 wp = m.MultiplyPoint({lr.x + fu * lr.width, lr.y + fv * lr.height, 0});
+                float nu = bsize.x > 0 ? (wp.x - bmin.x) / bsize.x : 0.0f;
+                float nv = bsize.y > 0 ? (wp.y - bmin.y) / bsize.y : 0.0f;
+                mx = std::clamp(static_cast<int>(nu * mw), 0, mw - 1);
+                my = std::clamp(static_cast<int>(nv * mh), 0, mh - 1);
+            };
+            const bool inside = x0 >= 0 && y0 >= 0 && x0 + w <= tex->width() && y0 + h <= tex->height();
+            if (mw > 0 && mh > 0 && inside && m.at(0, 1) == 0 && m.at(1, 0) == 0) {
+                // Unrotated (the mask follows the finger every frame): a mask column per
+                // column and a mask row per row, so a rebuild is a table walk.
+                std::vector<int> cols(static_cast<size_t>(w)), rows(static_cast<size_t>(h));
+                int unused = 0;
+                for (int i = 0; i < w; ++i)
+                    maskIndex((i + 0.5f) / w, 0.5f, cols[static_cast<size_t>(i)], unused);
+                for (int j = 0; j < h; ++j)
+                    maskIndex(0.5f, (j + 0.5f) / h, unused, rows[static_cast<size_t>(j)]);
+                const auto& src = tex->GetPixels32();
+                const int tw = tex->width();
+                for (int j = 0; j < h; ++j) {
+                    const Color32* in = &src[static_cast<size_t>(y0 + j) * tw + x0];
+                    const Color32* mrow = &mp[static_cast<size_t>(rows[static_cast<size_t>(j)]) * mw];
+                    Color32* o = &out[static_cast<size_t>(j) * w];
+                    for (int i = 0; i < w; ++i) {
+                        Color32 px = in[i];
+                        if (mrow[cols[static_cast<size_t>(i)]].a > 0) px.a = 0;
+                        o[i] = px;
                     }
-                    out[static_cast<size_t>(j) * w + i] = px;
                 }
+            } else {
+                for (int j = 0; j < h; ++j)
+                    for (int i = 0; i < w; ++i) {
+                        Color32 px = tex->GetPixel32(x0 + i, y0 + j);
+                        if (px.a != 0 && mw > 0 && mh > 0) {
+                            int mx = 0, my = 0;
+                            maskIndex((i + 0.5f) / w, (j + 0.5f) / h, mx, my);
+                            if (mp[static_cast<size_t>(my) * mw + mx].a > 0) px.a = 0;
+                        }
+                        out[static_cast<size_t>(j) * w + i] = px;
+                    }
+            }
             masked_->Apply();
             maskedSource_ = tex;
             maskedSourceVersion_ = tex->version();

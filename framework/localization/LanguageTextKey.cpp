@@ -19,6 +19,9 @@ void LanguageTextKey::Refresh(Language) {
     auto* text = GetComponent<engine::ui::Text>();
     if (!text) return;
     if (defaultValue.empty()) defaultValue = text->text;
+    // Made before the text service is up (a scene started directly): the language-loaded
+    // event refreshes it, so asking now would only report an early lookup.
+    if (!LocalizationManager::localization_text()) return;
     text->text = LocalizationManager::GetString(text_key, defaultValue);
 }
 

@@ -4,9 +4,8 @@
 
 #include "engine/core/Reflection.h"
 #include "engine/ui/Ui.h"
-#include "framework/core/KeyListener.h"
 #include "framework/services/Analytics.h"
-
+#include "framework/ui/BackKey.h"
 
 namespace framework {
 
@@ -16,14 +15,12 @@ void GoToSceneButton::Click(engine::ui::PointerEventData&) {
     else SceneLoaderBase::SwitchToScene(SceneName(target), -1);
 }
 
+// The back key first closes whatever panel is open; only then does it leave the scene.
 void SwitchBackToScene::OnEnable() {
-    KeyListener::AddKey(engine::KeyCode::Escape);
-    KeyListener::OnKeyPressed() += SafeEvent<engine::KeyCode>::Handler::Bind(this, &SwitchBackToScene::ProcessKey);
+    BackKey::SetSceneAction(this, [this] { ProcessKey(engine::KeyCode::Escape); });
 }
 
-void SwitchBackToScene::OnDisable() {
-    KeyListener::OnKeyPressed() -= SafeEvent<engine::KeyCode>::Handler::Bind(this, &SwitchBackToScene::ProcessKey);
-}
+void SwitchBackToScene::OnDisable() { BackKey::ClearSceneAction(this); }
 
 void SwitchBackToScene::ProcessKey(engine::KeyCode key) {
     if (key == engine::KeyCode::Escape) Action();

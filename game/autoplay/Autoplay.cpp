@@ -27,6 +27,16 @@ void AutoplayHand::Stroke(Vector2 from, Vector2 to, double seconds) {
     queue_.push_back({true, from, to, std::max(0.0, seconds)});
 }
 
+void AutoplayHand::Path(const std::vector<Vector2>& points, double seconds) {
+    if (points.empty()) return;
+    if (points.size() == 1) {
+        Stroke(points[0], points[0], seconds);
+        return;
+    }
+    for (size_t i = 1; i < points.size(); ++i)
+        queue_.push_back({true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
+}
+
 void AutoplayHand::Pause(double seconds) {
     if (seconds > 0) queue_.push_back({false, {}, {}, seconds});
 }
@@ -36,7 +46,9 @@ void AutoplayHand::Feed(double now, engine::InputState& input) {
         Gesture& g = queue_.front();
         if (startedAt_ < 0) {
             startedAt_ = now;
-            if (g.stroke) {
+            if (g.stroke && g.joined && pressed_) {
+                g.from = at_;
+            } else if (g.stroke) {
                 at_ = g.from;
                 pressed_ = true;
                 input.Queue(InputEvent(InputEvent::PointerDown, at_));
@@ -58,6 +70,11 @@ void AutoplayHand::Feed(double now, engine::InputState& input) {
             input.Queue(InputEvent(InputEvent::PointerMove, at_));
         }
         if (!due) return;
+        if (g.hold) {
+            queue_.pop_front();
+            startedAt_ = -1;
+            return;
+        }
         input.Queue(InputEvent(InputEvent::PointerUp, at_));
         pressed_ = false;
         queue_.pop_front();
@@ -201,6 +218,10 @@ bool Autoplay::Drag(const engine::GameObject* from, const engine::GameObject* to
 
 void Autoplay::DragBetween(Vector2 from, Vector2 to, double seconds) {
     hand_.Stroke(from, to, seconds);
+}
+
+void Autoplay::Rub(const std::vector<Vector2>& points, double secondsPerLeg) {
+    hand_.Path(points, secondsPerLeg);
 }
 
 void Autoplay::Pause(double seconds) {

@@ -40,6 +40,9 @@ namespace game {
 class AutoplayHand {
 public:
     void Stroke(engine::Vector2 from, engine::Vector2 to, double seconds);
+    // Presses at the first point and glides through the others without lifting, `seconds`
+    // a leg, then lets go at the last one.
+    void Path(const std::vector<engine::Vector2>& points, double seconds);
     void Pause(double seconds);
     // Nothing queued and nothing under way.
     bool Idle() const { return queue_.empty(); }
@@ -55,6 +58,8 @@ private:
         bool stroke = false;
         engine::Vector2 from, to;
         double seconds = 0;
+        bool joined = false;  // goes on from where the finger is, without a press
+        bool hold = false;    // keeps the finger down at its end
     };
     std::deque<Gesture> queue_;
     double startedAt_ = -1;  // start of the front gesture; < 0 until it begins
@@ -108,6 +113,8 @@ public:
     // Presses on `from`, glides to `to` over `seconds` and lets go there.
     bool Drag(const engine::GameObject* from, const engine::GameObject* to, double seconds);
     void DragBetween(engine::Vector2 from, engine::Vector2 to, double seconds);
+    // A stroke through screen points without lifting the finger (rubbing).
+    void Rub(const std::vector<engine::Vector2>& points, double secondsPerLeg);
     void Pause(double seconds);
     float Range(float min, float max);
     bool Chance(float p);

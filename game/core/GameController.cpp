@@ -137,6 +137,13 @@ void GameController::HelperEnd() {
     ieHelperHandle = {};
 }
 
+void GameController::HelperTapNext(engine::Transform* next) {
+    if (next)
+        HelperStart(HelperType::Tap, next, engine::Ref<engine::Transform>());
+    else
+        HelperStop();
+}
+
 void GameController::HelperStart(HelperType ht, engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,
                                  float duration) {
     HelperStop();

@@ -43,6 +43,9 @@ public:
     // Ends the hint for good once its task has nothing left to show: stops it and forgets its
     // routine, so a later restart (Wipe) cannot bring a finger back over a finished task.
     void HelperEnd();
+    // Moves the tap hint to the next item the child should touch; with none left (null) the
+    // hint ends.
+    void HelperTapNext(engine::Transform* next);
 
 protected:
     // The script routine started by Start (scenes with their own start replace it).

@@ -7,7 +7,12 @@
 #include "engine/ui/Ui.h"
 #include "framework/ads/AdsManager.h"
 #include "framework/core/Settings.h"
+#include "framework/localization/LocalizationManager.h"
+#include "framework/localization/SlidingPanel.h"
 #include "framework/scenes/SceneLoader.h"
+#include "framework/ui/BackKey.h"
+#include "framework/ui/GrownUpGate.h"
+#include "framework/ui/QuitMenu.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Helpers.h"
 #include "game/core/SoundEffectsController.h"
@@ -43,7 +48,59 @@ void ButtonsInMenu::Awake() {
     });
     // The icons show the sound as it is now, also when it was switched off in an earlier run.
     ShowSoundIcons();
+    if (LanguageScrollBar) languagePanel_ = LanguageScrollBar->GetComponent<framework::SlidingPanel>();
     DefineButtons();
+}
+
+void ButtonsInMenu::Start() {
+    // A voice language chosen before the texts followed the choice: the texts take it, so what
+    // is read and what is heard agree.
+    framework::Language voice;
+    if (engine::PlayerPrefs::HasKey(SoundEffectsController::languageManualPref) &&
+        framework::TryParseLanguage(
+            engine::PlayerPrefs::GetString(SoundEffectsController::languageManualPref), voice) &&
+        framework::Languages::IsAvailable(voice) && voice != framework::Languages::GetLanguage())
+        framework::Languages::SetLanguage(voice);
+}
+
+void ButtonsInMenu::OnEnable() {
+    if (languagePanel_)
+        languagePanel_->onShowChanged +=
+            framework::SafeEvent<bool>::Handler::Bind(this, &ButtonsInMenu::OnLanguagePanel);
+    framework::Languages::OnLangChange() +=
+        framework::SafeEvent<framework::Language>::Handler::Bind(this, &ButtonsInMenu::OnLanguageChosen);
+}
+
+void ButtonsInMenu::OnDisable() {
+    if (languagePanel_)
+        languagePanel_->onShowChanged -=
+            framework::SafeEvent<bool>::Handler::Bind(this, &ButtonsInMenu::OnLanguagePanel);
+    framework::Languages::OnLangChange() -=
+        framework::SafeEvent<framework::Language>::Handler::Bind(this, &ButtonsInMenu::OnLanguageChosen);
+}
+
+void ButtonsInMenu::OnLanguagePanel(bool shown) {
+    // Open, it is the back key's to close, as its button does.
+    if (framework::SlidingPanel* panel = languagePanel_.get()) {
+        if (shown)
+            framework::BackKey::Push(panel, [panel] { panel->Close(); });
+        else
+            framework::BackKey::Remove(panel);
+    }
+    engine::GameObject* menu = engine::GameObject::Find("PanelMenu");
+    if (!menu) return;
+    for (Button* b : menu->GetComponentsInChildren<Button>(true))
+        if (b->name() != "ButtonLanguage") b->interactable = !shown;
+}
+
+void ButtonsInMenu::OnLanguageChosen(framework::Language) {
+    if (languagePanel_ && languagePanel_->sliderShown) StartCoroutine(CloseLanguagePanelSoon(this));
+}
+
+engine::Routine ButtonsInMenu::CloseLanguagePanelSoon(engine::Ref<ButtonsInMenu> self) {
+    // A moment to see the chosen flag light up before the panel goes.
+    co_yield engine::WaitForSecondsRealtime(0.6f);
+    if (self && self->languagePanel_) self->languagePanel_->Close();
 }
 
 void ButtonsInMenu::FlipMenuButtonsExcept(const std::string& keep) {
@@ -54,26 +111,41 @@ void ButtonsInMenu::FlipMenuButtonsExcept(const std::string& keep) {
 }
 
 void ButtonsInMenu::DefineButtons() {
-    OnClick(ButtonWebSite.get(), this, [] { engine::Application::OpenURL(webSiteUrl); });
-    OnClick(ButtonSettings.get(), this, [this] {
-        engine::GameObject* panel = Helpers::Find("PanelSettings");
-        if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
-        FlipMenuButtonsExcept("Button_Settings");
-        panel->SetActive(!panel->activeSelf());
-        isSettingsShown = !isSettingsShown;
-        if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
-    });
-    OnClick(ButtonLanguage.get(), this, [this] {
-        FlipMenuButtonsExcept("ButtonLanguage");
-        if (LanguageScrollBar) LanguageScrollBar->SetActive(!LanguageScrollBar->activeSelf());
-        RefreshLanguageIcon();
-    });
+    // Leaving the game is for grown-ups.
+    OnClick(ButtonWebSite.get(), this, [] { framework::GrownUpGate::OpenURL(webSiteUrl); });
+    OnClick(ButtonSettings.get(), this, [this] { ToggleSettings(); });
+    // A sliding language panel opens on the button's own binding and reports its state.
+    if (!languagePanel_)
+        OnClick(ButtonLanguage.get(), this, [this] {
+            FlipMenuButtonsExcept("ButtonLanguage");
+            if (LanguageScrollBar) LanguageScrollBar->SetActive(!LanguageScrollBar->activeSelf());
+            RefreshLanguageIcon();
+        });
     OnClick(ButtonRateMe.get(), this, [] {
         if (engine::GameObject* rate = Helpers::Find("RateMePanel")) rate->SetActive(true);
     });
     OnClick(ButtonSound.get(), this, [this] { ToggleSound(); });
-    OnClick(ButtonExit.get(), this, [] { engine::Application::Quit(); });
+    // A stray tap never closes the game: the exit button asks the back key's question.
+    OnClick(ButtonExit.get(), this, [this] {
+        auto* quit = engine::FindObjectOfType<framework::QuitMenu>();
+        if (!quit) quit = gameObject()->AddComponent<framework::QuitMenu>();
+        quit->ShowQuitDialogue();
+    });
     RefreshLanguageIcon();
+}
+
+void ButtonsInMenu::ToggleSettings() {
+    engine::GameObject* panel = Helpers::Find("PanelSettings");
+    if (!panel) return;  // without the panel the button shows nothing, so it changes nothing
+    FlipMenuButtonsExcept("Button_Settings");
+    panel->SetActive(!panel->activeSelf());
+    isSettingsShown = !isSettingsShown;
+    // Open, it is the back key's to close, the same way its button does.
+    if (panel->activeSelf())
+        framework::BackKey::Push(panel, [this] { ToggleSettings(); });
+    else
+        framework::BackKey::Remove(panel);
+    if (OnSettingsShown()) OnSettingsShown().Invoke(isSettingsShown);
 }
 
 void ButtonsInMenu::ShowSoundIcons() {
@@ -95,12 +167,20 @@ void ButtonsInMenu::ToggleSound() {
 
 void ButtonsInMenu::ChangeLanguage(engine::GameObject* go) {
     if (!go) return;
-    FlipMenuButtonsExcept("ButtonLanguage");
     std::string lang = go->name();
     for (size_t p; (p = lang.find("Button")) != std::string::npos;) lang.erase(p, 6);
     SoundEffectsController::SwitchLanguage(lang);
     engine::PlayerPrefs::SetString("languageManual", lang);
-    if (LanguageScrollBar) LanguageScrollBar->SetActive(false);
+    // The texts follow the voices (the sound layer hears the change and reloads the same voices).
+    framework::Language l;
+    if (framework::TryParseLanguage(lang, l) && framework::Languages::IsAvailable(l))
+        framework::Languages::SetLanguage(l);
+    if (languagePanel_) {
+        languagePanel_->Close();
+    } else {
+        FlipMenuButtonsExcept("ButtonLanguage");
+        if (LanguageScrollBar) LanguageScrollBar->SetActive(false);
+    }
     RefreshLanguageIcon();
 }
 
@@ -141,6 +221,23 @@ void ButtonsInGame::OnMenuClick() {
 
 void RateMePanel::Start() { Buttons(); }
 
+void RateMePanel::OnEnable() {
+    ShowThanks(false);
+    framework::BackKey::Push(this, [this] { Decline(); });
+}
+
+void RateMePanel::OnDisable() {
+    framework::BackKey::Remove(this);
+    ShowThanks(false);
+    pendingStore_ = false;
+}
+
+void RateMePanel::ShowThanks(bool on) {
+    for (const char* part : {"table", "true", "false"})
+        if (engine::Transform* t = transform()->Find(part)) t->gameObject()->SetActive(!on);
+    if (engine::Transform* t = transform()->Find("Thanks")) t->gameObject()->SetActive(on);
+}
+
 void RateMePanel::Buttons() {
     if (wired_) return;
     wired_ = true;
@@ -170,12 +267,38 @@ void RateMePanel::EnableStars(int count) {
 
 void RateMePanel::Confirm() {
     engine::Debug::Log("OpenURL");
-    if (currentCoice > 3) {
+    // No star opens the store by itself: a grown-up answers first, once the thanks are seen.
+    const bool toStore = currentCoice > 3;
+    if (!transform()->Find("Thanks")) {
+        gameObject()->SetActive(false);
+        if (toStore) AskForTheStore();
+        return;
+    }
+    // Every answer is thanked alike.
+    ShowThanks(true);
+    pendingStore_ = toStore;
+    framework::BackKey::Push(this, [this] { EndThanks(); });
+    StartCoroutine(CloseLater(this, thanks_seconds));
+}
+
+void RateMePanel::EndThanks() {
+    const bool toStore = pendingStore_;
+    gameObject()->SetActive(false);
+    if (toStore) AskForTheStore();
+}
+
+void RateMePanel::AskForTheStore() {
+    framework::GrownUpGate::Ask([] {
         engine::PlayerPrefs::SetInt("RateMeShown", 1);
         engine::Application::OpenURL(
             framework::ConstSettings::GetMarketURL(framework::ConstSettings::GetApplicationAlias()));
-    }
-    gameObject()->SetActive(false);
+    });
+}
+
+engine::Routine RateMePanel::CloseLater(engine::Ref<RateMePanel> self, float seconds) {
+    engine::YieldInstruction wait = engine::WaitForSecondsRealtime(seconds);
+    co_yield wait;
+    if (self) self->EndThanks();
 }
 
 void RateMePanel::Decline() {
@@ -201,7 +324,9 @@ static const bool registered = [] {
     engine::RegisterComponent<MainMenuController>("MainMenuController");
     engine::RegisterComponent<ButtonsInGame>("ButtonsInGame");
     engine::RegisterComponent<RateMePanel>("RateMePanel", [](auto& t) {
-        t.Field("imageStarTrue", &RateMePanel::imageStarTrue).Field("imageStarFalse", &RateMePanel::imageStarFalse);
+        t.Field("imageStarTrue", &RateMePanel::imageStarTrue)
+            .Field("imageStarFalse", &RateMePanel::imageStarFalse)
+            .Field("thanks_seconds", &RateMePanel::thanks_seconds);
     });
     return true;
 }();

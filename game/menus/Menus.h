@@ -7,11 +7,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Render.h"
+#include "framework/localization/Language.h"
 
 namespace engine::ui {
 class Button;
+}
+namespace framework {
+class SlidingPanel;
 }
 
 namespace game {
@@ -29,15 +34,25 @@ public:
     bool isSettingsShown = false;
 
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void DefineButtons();
     void ChangeLanguage(engine::GameObject* _go);
     void RefreshLanguageIcon();
     void ToggleSound();
+    // Opens or closes the settings panel (its button and the back key).
+    void ToggleSettings();
     // Shows the sound icons for the current sound state.
     void ShowSoundIcons();
 
 private:
     void FlipMenuButtonsExcept(const std::string& keep);
+    // While the language panel is open only its own button takes taps.
+    void OnLanguagePanel(bool shown);
+    void OnLanguageChosen(framework::Language lang);
+    static engine::Routine CloseLanguagePanelSoon(engine::Ref<ButtonsInMenu> self);
+    engine::Ref<framework::SlidingPanel> languagePanel_;
     static inline engine::Static<engine::Event<bool>> settingsShown_;
 };
 
@@ -62,17 +77,26 @@ public:
     std::shared_ptr<engine::Sprite> imageStarTrue, imageStarFalse;
     bool panelOnExit = false;
     bool allowQuit = false;
+    float thanks_seconds = 2.0f;  // unscaled
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void EnableStars(int count);
     void SetQuitApp() { panelOnExit = true; }
     bool CheckIsExitAllowe() const { return allowQuit; }
     void Buttons();
     void Confirm();
     void Decline();
+    // Shows the thanks in place of the stars and the buttons (or the other way round).
+    void ShowThanks(bool on);
 
 private:
+    static engine::Routine CloseLater(engine::Ref<RateMePanel> self, float seconds);
+    void EndThanks();
+    static void AskForTheStore();
     bool wired_ = false;
+    bool pendingStore_ = false;
 };
 
 }  // namespace game

@@ -9,13 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "framework/core/GetScreen.h"
-#include "framework/scenes/SceneLoader.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
 #include "game/core/StaticParams.h"
-#include "game/map/MapProgressController.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/StorySteps.h"
+#include "game/scenes/ScriptSteps.h"
 
 namespace game {
 
@@ -26,6 +24,11 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// A routine run as a nested step of the one that yields it.
+engine::YieldInstruction Nested(Routine routine) {
+    return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
+}
 
 // A firefly is drawn this far around its middle: its follow points keep it whole on screen.
 constexpr float kReach = 0.9f;
@@ -145,7 +148,7 @@ bool Scene12::Catch(const std::string& name) {
     Vector3 p = RandomPoint();
     Vector3 away{p.x > 0 ? p.x + 20.0f : p.x - 20.0f, p.y + 20.0f, 0};
     if (it->followPoint) it->followPoint->transform()->SetPosition(away);
-    if (it->firefly) Burst(effect, it->firefly->transform()->position(), burstLife);
+    if (it->firefly) Burst(effect.get(), it->firefly->transform()->position(), burstLife);
     StartCoroutine(ChangeColorBG());
     HintFirstLiving();
     return true;
@@ -206,12 +209,11 @@ Routine Scene12::Script(Ref<Scene12> self) {
     self->HelperStop();
     engine::Debug::Log("Game finished");
     co_yield Nested(Speak(self->pepaController, "hp - 19"));
-    co_yield Nested(WalkTo(self->dragonController, "Dragon_1", WalkDirection::none));
-    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
+    co_yield Nested(WalkAndWait(self->dragonController, "Dragon_1", WalkDirection::none));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene"));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
-    MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    EndScene();
 }
 
 std::vector<std::string> Scene12::SpokenLines() {

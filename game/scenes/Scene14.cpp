@@ -9,13 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
-#include "framework/scenes/SceneLoader.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
 #include "game/core/StaticParams.h"
-#include "game/map/MapProgressController.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/StorySteps.h"
+#include "game/scenes/ScriptSteps.h"
 
 namespace game {
 
@@ -27,6 +25,11 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
+
+// A routine run as a nested step of the one that yields it.
+engine::YieldInstruction Nested(Routine routine) {
+    return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
+}
 
 bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
@@ -163,7 +166,7 @@ Routine Scene14::Script(Ref<Scene14> self) {
         co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     if (GameObject* at = Helpers::Find("WinEffectPos"))
-        Burst(self->winEffect, at->transform()->position(), winLife);
+        Burst(self->winEffect.get(), at->transform()->position(), winLife);
     self->HelperStop();
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("Zoom_OUT");
     engine::Debug::Log("END");
@@ -175,12 +178,11 @@ Routine Scene14::Script(Ref<Scene14> self) {
          waited += engine::Time::deltaTime())
         co_yield nullptr;
     co_yield Nested(Speak(self->pepaController, "hp - 19"));
-    co_yield Nested(WalkTo(self->dragonController, "WayPointDragon_1", WalkDirection::none));
-    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
+    co_yield Nested(WalkAndWait(self->dragonController, "WayPointDragon_1", WalkDirection::none));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene"));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
-    MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    EndScene();
 }
 
 std::vector<std::string> Scene14::SpokenLines() {
@@ -276,12 +278,12 @@ bool Scene14::TryHang(Scene14_Sock* s, Scene14_Hanger* h) {
         --socksLeft;
         StartCoroutine(DropNewSock());
         StartCoroutine(Say("hp - 35"));
-        Burst(effectGood, at, burstLife);
+        Burst(effectGood.get(), at, burstLife);
     } else {
         engine::Debug::Log("Подумай еще..");
         StartCoroutine(Say("hp - 36"));
         StartCoroutine(DoHelp());
-        Burst(effectBad, at, burstLife);
+        Burst(effectBad.get(), at, burstLife);
     }
     return accepted;
 }

@@ -212,6 +212,33 @@ TEST(RenderFrame, MaterialAlphaMainTextureAndEraseMask) {
     EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kGreen));
 }
 
+// The mask lies over the world bounds whatever the sprite's own placement: mirrored (the
+// fast table walk) or turned (the general path), the same half of the screen is hidden.
+TEST(RenderFrame, EraseMaskStaysOnTheWorldBoundsOfAMirroredOrTurnedSprite) {
+    RenderStage s;
+    SpriteRenderer* r = s.Square("Dust", Color::white(), {0, 0, 0}, 1.0f);
+    auto mask = std::make_shared<Texture2D>(2, 1);
+    mask->SetPixel32(1, 0, Color32(0, 0, 0, 255));
+    mask->Apply();
+    r->material = std::make_shared<Material>();
+    r->material->eraseMask = mask;
+    struct Case {
+        const char* what;
+        bool flipX;
+        Vector3 euler, scale;
+    };
+    for (const Case& c :
+         {Case{"flipX", true, {}, {1, 1, 1}}, Case{"mirrored by scale", false, {}, {-1, 1, 1}},
+          Case{"turned", false, {0, 0, 90}, {1, 1, 1}}}) {
+        r->flipX = c.flipX;
+        r->transform()->SetLocalEulerAngles(c.euler);
+        r->transform()->SetLocalScale(c.scale);
+        s.Frame();
+        EXPECT_TRUE(Near(RenderStage::Pixel(35, 50), Color32(255, 255, 255, 255))) << c.what;
+        EXPECT_TRUE(Near(RenderStage::Pixel(65, 50), kBlack)) << c.what;
+    }
+}
+
 TEST(RenderFrame, LineRendererDrawsAStripWithBlendedColour) {
     RenderStage s;
     GameObject* g = GameObject::Create("Line");
@@ -255,6 +282,37 @@ TEST(RenderFrame, OverlayPassesDrawAfterCamerasInOrder) {
     Graphics::RemoveOverlayPass(late);
     s.Frame();
     EXPECT_TRUE(Near(RenderStage::Pixel(50, 20), kBlue));
+}
+
+TEST(RenderFrame, AnOverUiCameraDrawsBetweenTheUiAndLaterOverlays) {
+    RenderStage s;
+    constexpr int kHintLayer = 8;
+    s.camera->cullingMask = ~(1 << kHintLayer);
+    s.Square("Hint", Color::red(), {0, 0, 0}, 1.0f)->gameObject()->layer = kHintLayer;
+    GameObject* g = GameObject::Create("Hint Camera");
+    g->transform()->SetPosition({0, 0, -10});
+    auto* over = g->AddComponent<Camera>();
+    over->orthographicSize = 1;
+    over->clearFlags = CameraClearFlags::Depth;
+    over->cullingMask = 1 << kHintLayer;
+    over->overUi = true;
+    auto fill = [](Color c, float from) {
+        return [c, from](RenderBackend& b) {
+            float w = static_cast<float>(b.width()), h = static_cast<float>(b.height());
+            Vertex v[4] = {{{0, h * from}, c, {}}, {{w, h * from}, c, {}}, {{w, h}, c, {}}, {{0, h}, c, {}}};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            b.DrawGeometry(nullptr, v, 4, idx, 6);
+        };
+    };
+    Graphics::AddOverlayPass(0, fill(Color::green(), 0));      // the canvases
+    Graphics::AddOverlayPass(500, fill(Color::blue(), 0.7f));  // a developer overlay
+    s.Frame();
+    EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kRed));
+    EXPECT_TRUE(Near(RenderStage::Pixel(50, 90), kBlue));
+    EXPECT_TRUE(Near(RenderStage::Pixel(5, 5), kGreen));  // it does not clear what the UI drew
+    over->overUi = false;
+    s.Frame();
+    EXPECT_TRUE(Near(RenderStage::Pixel(50, 50), kGreen));
 }
 
 TEST(RenderFrame, SceneFilesBuildRenderComponents) {

@@ -11,6 +11,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
+#include "framework/ui/GrownUpGate.h"
 #include "game/autoplay/Autoplay.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/TestWorld.h"
@@ -201,6 +202,22 @@ TEST(Autoplay, ASceneWithoutAStrategyIsOnlyWatched) {
     }
     EXPECT_FALSE(touched);
     EXPECT_TRUE(Journal(child, "SampleCore: enters; nothing to play here, watches"));
+}
+
+// A child at the grown-ups' gate taps where it means to play: the gate closes, nothing opens.
+TEST(Autoplay, TheChildNeverPassesTheGrownUpsGate) {
+    TestWorld w(game_test::BuiltGameWorld());
+    engine::Graphics::SetDrawOnDemand(true);
+    Autoplay child;
+    child.Start();
+    ASSERT_TRUE(w->Boot("MainMenu"));
+    w.Frames(2);
+    int passed = 0, closed = 0;
+    ASSERT_NE(framework::GrownUpGate::Ask([&] { ++passed; }, [&] { ++closed; }), nullptr);
+    w.RunUntil([&] { return closed > 0 || passed > 0; }, 20);
+    EXPECT_EQ(passed, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(w->app.openedUrls.empty());
 }
 
 }  // namespace

@@ -18,19 +18,31 @@
 #include "game/scenes/Scene12.h"
 #include "game/scenes/Scene14.h"
 #include "tests/game/GameTestSupport.h"
-#include "tests/game/StoryTestSupport.h"
+#include "tests/game/PointerSupport.h"
 
 using namespace engine;
 using game::Scene12;
 using game::Scene14;
 using game::Scene14_Hanger;
 using game::Scene14_Sock;
-using story_test::Middle;
-using story_test::Seconds;
-using story_test::Tap;
 using testing_support::TestWorld;
 
 namespace {
+
+// The middle of what can be touched of an object: its collider, else its position.
+Vector2 Middle(const GameObject* g) {
+    if (auto* c = g->GetComponent<Collider2D>()) return c->bounds().center;
+    return g->transform()->position();
+}
+void Tap(TestWorld& w, Vector2 world) {
+    game_test::TapAt(w, world);
+}
+void Tap(TestWorld& w, const GameObject* g) {
+    Tap(w, Middle(g));
+}
+void Seconds(TestWorld& w, float s) {
+    w.Frames(static_cast<int>(s * 60.0f + 0.5f));
+}
 
 // A built story scene started directly, with the voice lines started in it, in order.
 struct SceneWorld {
@@ -146,17 +158,16 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FireflyReach,
                          testing::Values(Shape{320, 180, {}}, Shape{256, 192, {}}, Shape{420, 180, {}},
                                          Shape{390, 180, {15, 0, 15, 0}}));
 
-Vector3 Sky() {
-    return {0, 3.9f, 0};
+Vector2 Sky() {
+    return {0, 3.9f};
 }
 
 // A firefly still flying that no other covers at its middle, so a tap there is on it.
 GameObject* OnTop(Scene12* scene) {
     for (auto& f : scene->list_FireFly) {
         if (f.dead || !f.firefly) continue;
-        Vector3 m = Middle(f.firefly.get());
-        if (Physics2D::OverlapPoint({m.x, m.y}) == f.firefly->GetComponent<Collider2D>())
-            return f.firefly.get();
+        Vector2 m = Middle(f.firefly.get());
+        if (Physics2D::OverlapPoint(m) == f.firefly->GetComponent<Collider2D>()) return f.firefly.get();
     }
     return nullptr;
 }
@@ -264,7 +275,7 @@ struct Yard : SceneWorld {
     // Hangs the sock on the hanger as the age group does.
     void Hang(Scene14_Sock* sock, Scene14_Hanger* h) {
         if (scene->controlSwipe)
-            story_test::Drag(w, Middle(sock->gameObject()), Middle(h->gameObject()), 30);
+            game_test::DragAlong(w, Middle(sock->gameObject()), Middle(h->gameObject()), 30);
         else
             Tap(w, h->gameObject());
     }
@@ -319,13 +330,15 @@ TEST_P(Scene14Pairs, EachSockGoesNextToItsTwin) {
     if (drag) {
         // It glides back, and cannot be grabbed on the way.
         EXPECT_TRUE(sock->busyMoveBack);
-        story_test::Press(y.w, Middle(sock->gameObject()));
+        game_test::Press(y.w, Middle(sock->gameObject()));
+        y.w.Frames(1);
         EXPECT_FALSE(y.scene->pressed);
-        story_test::Release(y.w, Middle(sock->gameObject()));
+        game_test::Lift(y.w, Middle(sock->gameObject()));
+        y.w.Frames(1);
         ASSERT_TRUE(y.w.RunUntil([&] { return !sock->busyMoveBack; }, 5));
         EXPECT_LE(Vector2::Distance(sock->transform()->position(), home), 0.08f);
         // Let go away from every hanger, it glides back without a word.
-        story_test::Drag(y.w, Middle(sock->gameObject()), {-1.0f, -2.6f, 0}, 20);
+        game_test::DragAlong(y.w, Middle(sock->gameObject()), {-1.0f, -2.6f}, 20);
         ASSERT_TRUE(y.w.RunUntil([&] { return !sock->busyMoveBack; }, 5));
         Seconds(y.w, 0.3f);
         EXPECT_EQ(y.Heard("hp - 36"), remarks + 1);

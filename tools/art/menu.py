@@ -148,12 +148,7 @@ def banner(d):
         fill=face, stroke=dark, sw=6))
     els.append(path("M%s 52 Q%s 28 %s 52" % (f(W / 2 - 310), f(W / 2), f(W / 2 + 310)), stroke="#ffffff", sw=4,
                     op=0.55))
-    # "Dragon Book" as stroke lettering
-    size = 78
-    _, width = lettering("Dragon Book", 0, 0, size, "#ffffff", spacing=12)
-    x = (W - width) / 2
-    letters, _ = lettering("Dragon Book", x, 128, size, "#fff6d6", line="#7a2245", spacing=12)
-    els += letters
+    # The title is the menu's own localized text, drawn on the ribbon's face.
     for (x, y, r) in ((70, 40, 14), (W - 64, 34, 12), (W / 2 + 250, 176, 10), (W / 2 - 250, 180, 9)):
         els.append(path(rounded_star(x, y, r, r * 0.45, 5, -90, 0.25), fill=PAL["sun"], stroke="#e39a12", sw=3))
     return W, H, els
@@ -204,7 +199,8 @@ def build(out, tmp, rigs):
               "a soft shadow on the grass under a character's feet (scale it to the character)")
     d = Defs("t")
     W, H, els = banner(d)
-    out.write("Menu/TitleBanner.svg", W, H, els, d, "ribbon banner with the title 'Dragon Book' drawn as paths")
+    out.write("Menu/TitleBanner.svg", W, H, els, d, "ribbon banner without text: the menu writes the title, in the player's language, "
+              "on its face (x 62-698, y 34-156)")
     B = [
         ("ButtonPlay2", "#7bd05c", lambda: child_face(100, 72, 34) + lettering("2+", 64, 172, 48, "#ffffff",
                                                                                line="#2f7a1e")[0],

@@ -7,6 +7,12 @@ from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of
 import effects
 import scenes
 
+# The wide backgrounds: a 1600×900 layout and 300 px more on each side and 70 px more above
+# and below, past the widest (2.4:1) and the tallest (4:3) view of the camera.
+L, R = -300, 1900
+T, B = -70, 970
+WIDE = (R - L, B - T)
+
 
 def tambourine():
     els = [circle(60, 60, 52, **outlined("#c98b52", 6)),
@@ -21,50 +27,59 @@ def tambourine():
 
 # ----------------------------------------------------------------------------------- Scene4
 def kitchen_background():
+    """The kitchen, wide enough for 21:9: counter and cupboards across, the floor from y 610."""
     d = Defs("k")
     wall = d.linear([(0, "#fff4d6"), (1, "#ffe7b8")])
-    els = [rect(0, 0, 1600, 900, fill=wall)]
+    els = [rect(L, T, R - L, B - T, fill=wall)]
     # tiles behind the counter
-    for i in range(0, 1600, 80):
-        for j in range(300, 560, 80):
-            if (i // 80 + j // 80) % 2 == 0:
+    for i in range(L, R, 80):
+        for j in range(220, 380, 80):
+            if ((i - L) // 80 + j // 80) % 2 == 0:
                 els.append(rect(i, j, 80, 80, fill="#ffffff", op=0.55))
     # window
-    els += [rect(640, 90, 320, 210, 18, fill="#bfe9ff", stroke="#4fa8d8", sw=10),
-            path("M800 90 V300 M640 195 H960", stroke="#4fa8d8", sw=8),
-            path(cloud_path(720, 150, 90, 30, 3), fill="#ffffff"),
-            path("M600 80 Q700 140 720 300 L640 300 Z", **outlined("#ff7aa8", 5)),
-            path("M1000 80 Q900 140 880 300 L960 300 Z", **outlined("#ff7aa8", 5))]
-    # shelves with jars
-    els.append(rect(90, 180, 380, 20, 8, **outlined("#c98b52", 4)))
+    els += [rect(640, 30, 320, 200, 18, fill="#bfe9ff", stroke="#4fa8d8", sw=10),
+            path("M800 30 V230 M640 130 H960", stroke="#4fa8d8", sw=8),
+            path(cloud_path(720, 90, 90, 30, 3), fill="#ffffff"),
+            path("M600 20 Q700 80 720 234 L640 234 Z", **outlined("#ff7aa8", 5)),
+            path("M1000 20 Q900 80 880 234 L960 234 Z", **outlined("#ff7aa8", 5))]
+    # shelves with jars and plates
+    els.append(rect(90, 160, 380, 20, 8, **outlined("#c98b52", 4)))
     for k, c in enumerate(("#f2545b", "#ffd23f", "#7bd05c", "#8c6cf2")):
         x = 130 + k * 90
-        els += [rect(x - 26, 116, 52, 64, 12, **outlined("#dff4ff", 4, "#7cb7d9")),
-                rect(x - 28, 106, 56, 16, 6, **outlined(c, 3.5)),
-                circle(x, 152, 14, fill=c, op=0.7)]
-    els.append(rect(1130, 180, 380, 20, 8, **outlined("#c98b52", 4)))
+        els += [rect(x - 26, 96, 52, 64, 12, **outlined("#dff4ff", 4, "#7cb7d9")),
+                rect(x - 28, 86, 56, 16, 6, **outlined(c, 3.5)),
+                circle(x, 132, 14, fill=c, op=0.7)]
+    els.append(rect(1130, 160, 380, 20, 8, **outlined("#c98b52", 4)))
     for k in range(3):
         x = 1190 + k * 120
-        els += [circle(x, 150, 30, **outlined("#ffffff", 4, "#c9bfd6")),
-                circle(x, 150, 18, stroke="#ff9f1c", sw=4)]
+        els += [circle(x, 130, 30, **outlined("#ffffff", 4, "#c9bfd6")),
+                circle(x, 130, 18, stroke="#ff9f1c", sw=4)]
+    # a cactus in a pot on the left, a wall clock on the right (seen on wide screens)
+    els += [circle(1730, 130, 62, **outlined("#ffffff", 6, "#ff9f1c")),
+            path("M1730 130 V90 M1730 130 H1760", stroke="#3d2c4e", sw=6),
+            circle(1730, 130, 6, fill="#3d2c4e")]
+    els += [rect(-160, 300, 20, 80, 8, **outlined("#7bd05c", 4)),
+            path("M-150 330 Q-120 330 -120 300 M-150 350 Q-180 350 -180 320", stroke="#4fb35a", sw=10),
+            rect(-180, 366, 60, 24, 6, **outlined("#f2545b", 4))]
     # counter and cupboards
-    els += [rect(0, 540, 1600, 40, 10, **outlined("#f6f0e6", 5, "#b9a994")),
-            rect(0, 576, 1600, 200, 0, fill="#ffb27a", stroke="#c9743f", sw=5)]
-    for x in range(40, 1600, 260):
-        els += [rect(x, 600, 220, 150, 14, **outlined("#ffc89a", 4, "#c9743f")),
-                circle(x + 110, 620, 8, fill="#fff1d6", stroke="#a8703f", sw=3)]
+    els += [rect(L, 380, R - L, 40, 10, **outlined("#f6f0e6", 5, "#b9a994")),
+            rect(L, 416, R - L, 194, 0, fill="#ffb27a", stroke="#c9743f", sw=5)]
+    for x in range(L + 40, R, 260):
+        els += [rect(x, 436, 220, 154, 14, **outlined("#ffc89a", 4, "#c9743f")),
+                circle(x + 110, 456, 8, fill="#fff1d6", stroke="#a8703f", sw=3)]
     # stove with a pot
-    els += [rect(1200, 500, 220, 44, 8, **outlined("#6c7aa6", 4)),
-            rect(1240, 420, 140, 80, 18, **outlined("#f2545b", 5)),
-            rect(1226, 410, 168, 20, 10, **outlined("#ff7a84", 4)),
-            circle(1310, 396, 10, **outlined("#ff7a84", 3))]
-    # floor
-    els.append(rect(0, 770, 1600, 130, fill="#e9d2b0"))
-    for x in range(0, 1600, 100):
-        els.append(rect(x, 770 + (x // 100 % 2) * 0, 50, 65, fill="#ffffff", op=0.35))
-        els.append(rect(x + 50, 835, 50, 65, fill="#ffffff", op=0.35))
+    els += [rect(1200, 336, 220, 44, 8, **outlined("#6c7aa6", 4)),
+            rect(1240, 256, 140, 80, 18, **outlined("#f2545b", 5)),
+            rect(1226, 246, 168, 20, 10, **outlined("#ff7a84", 4)),
+            circle(1310, 232, 10, **outlined("#ff7a84", 3))]
+    # floor: cream and white tiles
+    els.append(rect(L, 610, R - L, B - 610, fill="#e9d2b0"))
+    for row in range(5):
+        y = 610 + row * 72.5
+        for x in range(L + (row % 2) * 50, R, 100):
+            els.append(rect(x, y, 50, 72.5, fill="#ffffff", op=0.35))
+    els.append(rect(L, 606, R - L, 10, fill="#c9743f", op=0.5))
     return els, d
-
 
 def dirt(seed):
     col = "#8a5a3c"
@@ -361,14 +376,16 @@ def clip_band(pg, y0, y1):
 
 
 def living_background():
+    """The living room, wide enough for 21:9: the vase's table in the middle (top at y 540)."""
     d = Defs("v")
     wall = d.linear([(0, "#e3f4ec"), (1, "#cfeadd")])
-    els = [rect(0, 0, 1600, 900, fill=wall)]
-    for x in range(0, 1600, 160):
-        els.append(path("M%s 0 V640" % (x + 80), stroke="#ffffff", sw=20, op=0.35))
-    els += [rect(0, 640, 1600, 260, fill="#d9a06a"), rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
-    for y in (720, 810):
-        els.append(path("M0 %s H1600" % y, stroke="#a8703f", sw=3, op=0.6))
+    els = [rect(L, T, R - L, B - T, fill=wall)]
+    for x in range(L, R, 160):
+        els.append(path("M%s %s V640" % (x + 80, T), stroke="#ffffff", sw=20, op=0.35))
+    els += [rect(L, 640, R - L, B - 640, fill="#d9a06a"),
+            rect(L, 630, R - L, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    for y in (720, 810, 900):
+        els.append(path("M%s %s H%s" % (L, y, R), stroke="#a8703f", sw=3, op=0.6))
     # sofa on the left, lamp on the right, a little table in the middle for the vase
     els += [rect(80, 470, 440, 180, 40, **outlined("#ff9f7a", 6)),
             rect(60, 420, 120, 240, 40, **outlined("#ff8a66", 6)), rect(420, 420, 120, 240, 40, **outlined("#ff8a66", 6)),
@@ -379,35 +396,51 @@ def living_background():
             ellipse(1310, 650, 90, 16, fill="#8e8aa0", op=0.5),
             rect(680, 540, 240, 24, 10, **outlined("#c98b52", 5)),
             rect(700, 560, 20, 130, 6, **outlined("#c98b52", 4)), rect(880, 560, 20, 130, 6, **outlined("#c98b52", 4)),
-            rect(620, 150, 360, 240, 16, **outlined("#ffffff", 8, "#c9bfd6")),
-            rect(640, 170, 320, 200, 8, fill="#bfe9ff"),
-            path("M640 370 L760 250 L840 320 L900 270 L960 330 V370 Z", fill="#7bd05c"),
-            circle(900, 220, 24, fill=PAL["sun"])]
+            rect(950, 110, 250, 180, 16, **outlined("#ffffff", 8, "#c9bfd6")),
+            rect(968, 128, 214, 144, 8, fill="#bfe9ff"),
+            path("M968 272 L1050 190 L1110 240 L1150 206 L1182 236 V272 Z", fill="#7bd05c"),
+            circle(1150, 162, 18, fill=PAL["sun"])]
+    # a bookshelf on the left and a potted plant on the right (seen on wide screens)
+    els += [rect(-250, 260, 220, 380, 12, **outlined("#c98b52", 5))]
+    for k, y in enumerate((300, 420, 540)):
+        els.append(rect(-236, y + 80, 192, 12, 4, fill="#a8703f"))
+        for b in range(5):
+            c = ["#f2545b", "#3aa7f0", "#ffd23f", "#7bd05c", "#8c6cf2"][(b + k) % 5]
+            els.append(rect(-226 + b * 36, y + 10, 28, 70, 4, **outlined(c, 3)))
+    els += [path("M1700 560 Q1650 440 1600 420 M1700 560 Q1720 420 1780 390 M1700 560 V400", stroke="#3f9f62", sw=12),
+            ellipse(1600, 420, 40, 18, 30, **outlined("#7bd05c", 4)), ellipse(1780, 390, 40, 18, -30, **outlined("#7bd05c", 4)),
+            ellipse(1700, 396, 18, 40, **outlined("#7bd05c", 4)),
+            path("M1650 560 H1750 L1735 650 H1665 Z", **outlined("#ff9f1c", 5))]
     return els, d
 
-
-# ----------------------------------------------------------------------------------- Scene10
 def hall_background():
+    """The hall, wide enough for 21:9: a dresser under the picture (picture centre near
+    (800, 310))."""
     d = Defs("h")
     wall = d.linear([(0, "#f3e6ff"), (1, "#e6d6f7")])
-    els = [rect(0, 0, 1600, 900, fill=wall)]
-    for x in range(0, 1600, 200):
+    els = [rect(L, T, R - L, B - T, fill=wall)]
+    for x in range(L, R, 200):
         for y in range(0, 640, 200):
             els.append(path(rounded_star(x + 100, y + 100, 14, 6, 4, -90, 0.2), fill="#ffffff", op=0.5))
-    els += [rect(0, 640, 1600, 260, fill="#c4874f"), rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    els += [rect(L, 640, R - L, B - 640, fill="#c4874f"),
+            rect(L, 630, R - L, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
     # a dresser under the picture, the picture itself is a prop (Picture + Dust)
-    els += [rect(560, 520, 480, 130, 16, **outlined("#c98b52", 5)),
-            rect(580, 540, 210, 90, 10, **outlined("#e9c08e", 4)), rect(810, 540, 210, 90, 10, **outlined("#e9c08e", 4)),
-            circle(685, 585, 8, fill="#fff1d6"), circle(915, 585, 8, fill="#fff1d6"),
-            rect(120, 160, 200, 300, 20, **outlined("#bfe9ff", 8, "#8c6cf2")),
-            path("M220 160 V460 M120 310 H320", stroke="#8c6cf2", sw=6),
+    els += [rect(560, 560, 480, 90, 16, **outlined("#c98b52", 5)),
+            rect(580, 574, 210, 62, 10, **outlined("#e9c08e", 4)), rect(810, 574, 210, 62, 10, **outlined("#e9c08e", 4)),
+            circle(685, 605, 8, fill="#fff1d6"), circle(915, 605, 8, fill="#fff1d6"),
+            rect(-200, 160, 200, 300, 20, **outlined("#bfe9ff", 8, "#8c6cf2")),
+            path("M-100 160 V460 M-200 310 H0", stroke="#8c6cf2", sw=6),
             ellipse(1380, 640, 70, 12, fill="#8e6a4a", op=0.4),
             path("M1340 640 Q1330 560 1380 520 Q1430 560 1420 640 Z", **outlined("#4fa8d8", 5)),
             path("M1380 520 Q1360 450 1330 420 M1380 520 Q1400 440 1440 420 M1380 520 V410", stroke="#3f9f62", sw=6),
             circle(1330, 420, 16, **outlined("#ff7aa8", 3)), circle(1440, 420, 16, **outlined("#ffd23f", 3)),
             circle(1380, 404, 16, **outlined("#f2545b", 3))]
+    # a coat rack by the door on the right (seen on wide screens)
+    els += [rect(1690, 200, 16, 440, 6, **outlined("#c98b52", 4)), ellipse(1698, 640, 60, 12, fill="#8e6a4a", op=0.4),
+            path("M1698 220 L1650 250 M1698 220 L1746 250", stroke="#a8703f", sw=8),
+            path("M1650 250 Q1630 330 1660 380 L1690 380 Q1680 300 1660 250 Z", **outlined("#f2545b", 4)),
+            circle(1746, 262, 22, **outlined("#ffd23f", 4))]
     return els, d
-
 
 def clean_picture():
     """The picture under the dust: the heroine's family cottage in a golden frame."""
@@ -467,25 +500,31 @@ def paint_part(name, col, fn, coloured):
 
 
 def studio_background():
+    """The painting corner, wide enough for 21:9: the easel holds the picture with its centre
+    at (800, 400); its ledge is at y 700."""
     d = Defs("a")
     wall = d.linear([(0, "#fff0f6"), (1, "#ffe0ec")])
-    els = [rect(0, 0, 1600, 900, fill=wall)]
+    els = [rect(L, T, R - L, B - T, fill=wall)]
     for (x, y, c) in ((120, 120, "#3aa7f0"), (1460, 160, "#ffd23f"), (220, 520, "#7bd05c"), (1380, 480, "#ff7aa8"),
-                      (300, 240, "#8c6cf2"), (1300, 300, "#ff9f1c")):
+                      (300, 240, "#8c6cf2"), (1300, 300, "#ff9f1c"), (-160, 200, "#ff7aa8"), (1760, 420, "#3aa7f0"),
+                      (-120, 500, "#ffd23f"), (1720, 140, "#7bd05c")):
         els.append(path(blob(x, y, 40, 7, 0.3, x % 7), fill=c, op=0.35))
-    els += [rect(0, 640, 1600, 260, fill="#d9a06a"), rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
-    # the easel the picture stands on (picture placed with its centre at (800, 400))
-    els += [path("M640 860 L800 160 L960 860 M800 160 V880", stroke="#8e5a2c", sw=26),
-            path("M640 860 L800 160 L960 860 M800 160 V880", stroke="#c98b52", sw=16),
-            rect(520, 590, 560, 30, 10, **outlined("#c98b52", 5)),
-            ellipse(1200, 800, 120, 40, **outlined("#f6e2b3", 5)),
-            circle(1150, 790, 14, fill="#f2545b"), circle(1200, 776, 14, fill="#3aa7f0"),
-            circle(1250, 792, 14, fill="#ffd23f"), circle(1200, 812, 14, fill="#7bd05c"),
-            path("M330 820 L450 700", stroke="#c98b52", sw=12), path("M450 700 L470 680", stroke="#8c6cf2", sw=16)]
+    els += [rect(L, 640, R - L, B - 640, fill="#d9a06a"),
+            rect(L, 630, R - L, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    # the easel the picture stands on
+    els += [path("M600 880 L800 120 L1000 880 M800 120 V890", stroke="#8e5a2c", sw=26),
+            path("M600 880 L800 120 L1000 880 M800 120 V890", stroke="#c98b52", sw=16),
+            rect(360, 700, 880, 30, 10, **outlined("#c98b52", 5)),
+            ellipse(1320, 820, 120, 40, **outlined("#f6e2b3", 5)),
+            circle(1270, 810, 14, fill="#f2545b"), circle(1320, 796, 14, fill="#3aa7f0"),
+            circle(1370, 812, 14, fill="#ffd23f"), circle(1320, 832, 14, fill="#7bd05c"),
+            path("M250 840 L370 720", stroke="#c98b52", sw=12), path("M370 720 L390 700", stroke="#8c6cf2", sw=16)]
+    # paint pots on the floor (seen on wide screens)
+    for k, (x, c) in enumerate(((-200, "#f2545b"), (-90, "#3aa7f0"), (1700, "#ffd23f"), (1810, "#7bd05c"))):
+        els += [rect(x - 40, 760, 80, 80, 10, **outlined("#ffffff", 4, "#c9bfd6")),
+                ellipse(x, 764, 36, 10, fill=c, stroke=line_of(c), sw=3)]
     return els, d
 
-
-# ------------------------------------------------------------------------------ hiding scenes
 def garden_background():
     d = Defs("g")
     sky = d.linear([(0, "#a6e2ff"), (1, "#f0fbff")])
@@ -537,8 +576,8 @@ def build(out, tmp):
 
     out.section = "Scene4"
     els, d = kitchen_background()
-    out.write("Scenes/Scene4/Background.svg", 1600, 900, els, d, "the kitchen: tiles, window, shelves, counter, "
-                                                                   "stove; floor from y = 770")
+    out.write("Scenes/Scene4/Background.svg", *WIDE, els, d, "the kitchen: tiles, window, shelves, counter, stove; "
+              "floor from y = 610; 2200×1040 from (-300, -70) (the 1600×900 layout and its bleed)", vb=(L, T))
     for k in range(3):
         out.write("Scenes/Scene4/Dirt%d.svg" % (k + 1), 160, 120, dirt(k * 3 + 1), None,
                   "a spot of dirt to tap and scrub (fades out)")
@@ -547,8 +586,8 @@ def build(out, tmp):
 
     out.section = "Scene6"
     els, d = studio_background()
-    out.write("Scenes/Scene6/Background.svg", 1600, 900, els, d, "the painting corner with the easel; put the "
-                                                                   "picture's centre at (800, 400)")
+    out.write("Scenes/Scene6/Background.svg", *WIDE, els, d, "the painting corner with the easel; put the picture's "
+              "centre at (800, 400); 2200×1040 from (-300, -70)", vb=(L, T))
     out.write("Scenes/Scene6/PictureFrame.svg", 480, 360, [rect(8, 8, 464, 344, 14, fill="#ffffff", stroke="#c98b52",
                                                                  sw=14)], None,
               "the canvas the picture parts lie on (parts share its 480×360 pixel space)")
@@ -562,8 +601,8 @@ def build(out, tmp):
 
     out.section = "Scene8"
     els, d = living_background()
-    out.write("Scenes/Scene8/Background.svg", 1600, 900, els, d, "the living room: sofa, lamp, a picture and the "
-                                                                   "small table (top at y = 540, x 680–920) for the vase")
+    out.write("Scenes/Scene8/Background.svg", *WIDE, els, d, "the living room: sofa, lamp, a picture and the small "
+              "table (top at y = 540, x 680–920) for the vase; 2200×1040 from (-300, -70)", vb=(L, T))
     out.write("Scenes/Scene8/Vase.svg", 200, 280, vase_piece(0) + vase_piece(1) + vase_piece(2), None,
               "the whole vase (after it is mended)", (0.5, 0.0))
     names = ("Top", "Middle", "Bottom")
@@ -579,12 +618,14 @@ def build(out, tmp):
 
     out.section = "Scene10"
     els, d = hall_background()
-    out.write("Scenes/Scene10/Background.svg", 1600, 900, els, d, "the hall with a dresser (hang the picture above "
-                                                                    "it, centre near (800, 330))")
+    out.write("Scenes/Scene10/Background.svg", *WIDE, els, d, "the hall with a dresser (hang the picture above it, "
+              "centre near (800, 310)); 2200×1040 from (-300, -70)", vb=(L, T))
     out.write("Scenes/Scene10/Picture.svg", 400, 300, clean_picture(), None, "the picture, clean")
     out.write("Scenes/Scene10/Dust.svg", 400, 300, dust_cover(), None,
               "the dust over the picture (same size and place as Picture)")
     out.write("Scenes/Scene10/Sponge.svg", 120, 96, sponge(), None, "the sponge with foam that follows the finger")
+    out.write("Scenes/Scene10/WipeBrush.svg", 136, 112, [ellipse(68, 56, 66, 54, fill="#ffffff")], None,
+              "the wiping brush: an opaque ellipse (its size in mask pixels is its size over the mask's scale)")
 
     out.section = "Scene12"
     for lit in (False, True):

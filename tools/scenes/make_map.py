@@ -74,6 +74,8 @@ def main():
             {"type": "SpriteRenderer", "sprite": "Art/Map/Background", "sortingOrder": -100}]},
         # The sound layer also starts the background music that plays on across scenes.
         {"name": "MapController", "components": [{"type": "MapController"}, {"type": "SoundEffectsController"}]},
+        # The back key goes to the menu.
+        {"name": "Back", "components": [{"type": "SwitchBackToScene", "target_scene": "MainMenu"}]},
     ]
     objects += [way(n) for n in range(1, 17)]
     objects += [marker(n) for n in range(1, 17)]
