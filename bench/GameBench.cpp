@@ -1,6 +1,7 @@
 // The built game, headless, drawing only the frames someone looks at: start-up to a main
-// menu the child can touch, and the child's autoplay from a fresh data folder through the
-// menu, the map and the opening scene back to the map, as fast as the machine allows.
+// menu the child can touch, the child's autoplay from a fresh data folder through the menu,
+// the map and the opening scene back to the map, and its play of the birthday scene, as fast
+// as the machine allows.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -134,5 +136,48 @@ void BM_GameAutoplayRun(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peak;
 }
 BENCHMARK(BM_GameAutoplayRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The birthday scene started directly, played by the child of 5 (the candles dragged, the
+// magic points touched) until the map is active, as fast as the machine allows. Counters:
+// game seconds per wall second, and the peak resident memory of the run.
+void BM_Scene2Autoplay(benchmark::State& state) {
+    double gameSeconds = 0, wallSeconds = 0, peak = 0;
+    int frames = 0;
+    bool reached = true;
+    for (auto _ : state) {
+        fs::path folder = FreshFolder("zb-bench-scene2");
+        ResetPeakMemory();
+        auto start = std::chrono::steady_clock::now();
+        {
+            engine::Engine e(Game(folder / "data"));
+            engine::Graphics::SetDrawOnDemand(true);
+            engine::PlayerPrefs::SetInt("controlSwipe", 0);
+            game::Autoplay child({.age = 5});
+            child.Start();
+            e.Boot("Scene2");
+            app::SceneWatch until("Map", 1);
+            while (e.time.unscaledTime < 300) {
+                e.Step(kDt);
+                ++frames;
+                if (until.Reached()) break;
+            }
+            reached = reached && until.Reached() && engine::PlayerPrefs::GetInt("Scene2_completed") == 1;
+            gameSeconds += e.time.unscaledTime;
+            child.Stop();
+            e.NotifyQuit();
+        }
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        peak = std::max(peak, PeakMemoryMiB());
+        state.PauseTiming();
+        fs::remove_all(folder);
+        state.ResumeTiming();
+    }
+    if (!reached) state.SkipWithError("the autoplay did not finish Scene2");
+    state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
+    state.counters["peak_rss_MiB"] = peak;
+}
+BENCHMARK(BM_Scene2Autoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "framework/ui/WarningPanel.h"
 #include "game/menus/MenuGreeting.h"
 #include "game/menus/SpokenMenu.h"
+#include "game/scenes/OneAnimalScenes.h"
+#include "game/scenes/Scene2.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -104,6 +106,69 @@ void VaseRules(Context& ctx, const std::string& where, const ObjectIndex& index)
     }
 }
 
+// An object's animator has these parameters.
+void NeedParameters(Context& ctx, const std::string& where, engine::GameObject* g,
+                    std::initializer_list<const char*> params) {
+    auto* anim = g->GetComponent<engine::Animator>();
+    if (!anim || !anim->controller) {
+        ctx.Error(where + ": \"" + g->name() +
+                  "\" has no animator with a controller (its parameters are set)");
+        return;
+    }
+    for (const char* p : params)
+        if (anim->controller->FindParameter(p) < 0)
+            ctx.Error(where + ": the animator of \"" + g->name() + "\" has no parameter \"" + p + "\"");
+}
+
+// The birthday scene: each place the cake gives out (1 to 5) is its direct child, and every
+// friend's ice can be told to freeze.
+void PartyRules(Context& ctx, const std::string& where, const ObjectIndex& index) {
+    auto cake = index.find("CakeBIG");
+    if (cake == index.end()) return;
+    for (int i = 1; i <= 5; ++i) {
+        bool found = false;
+        for (engine::Transform* c : cake->second->transform()->children())
+            found = found || c->gameObject()->name() == "CandlePos" + std::to_string(i);
+        if (!found)
+            ctx.Error(where + ": \"CakeBIG\" has no place \"CandlePos" + std::to_string(i) + "\" of its own");
+    }
+    auto [from, to] = index.equal_range("FreezeCharacterR");
+    if (from == to) ctx.Error(where + ": no friend wears an ice cover \"FreezeCharacterR\"");
+    for (auto it = from; it != to; ++it)
+        NeedParameters(ctx, where, it->second, {"freeze", "freezeImmediate"});
+}
+
+const char* const kAnimals[] = {"OrangeFox", "GreenFrog",   "BlueFish", "YellowChicken",
+                                "BlackCrow", "BrownLizard", "WhiteBird"};
+
+// A hiding scene: every animal of the panel can be tapped and slides in and out, and the
+// animal the heroine turns into is a character that can walk.
+void HidingRules(Context& ctx, const std::string& where, const ObjectIndex& index,
+                 const std::string& animal) {
+    for (const char* name : kAnimals) {
+        auto it = index.find(name);
+        if (it == index.end()) continue;  // reported with the objects
+        engine::GameObject* g = it->second;
+        if (!ComponentNamed(g, "Panel_AnimalsItem"))
+            ctx.Error(where + ": \"" + std::string(name) + "\" has no Panel_AnimalsItem");
+        if (!g->GetComponent<engine::Collider2D>())
+            ctx.Error(where + ": \"" + std::string(name) + "\" has no collider to tap");
+        NeedParameters(ctx, where, g, {"Show", "Pressed"});
+        auto* anim = g->GetComponent<engine::Animator>();
+        if (anim && anim->controller)
+            for (const char* s : {"Hidden", "Shown"})
+                if (anim->controller->layers.empty() || anim->controller->layers[0].FindState(s) < 0)
+                    ctx.Error(where + ": the animator of \"" + std::string(name) + "\" has no state \"" + s +
+                              "\"");
+    }
+    std::string path = "Animals/" + animal;
+    engine::GameObject* tpl = engine::Resources::LoadTemplate(path);
+    if (!tpl)
+        ctx.Error(where + ": the animal template \"" + path + "\" does not load");
+    else if (!ComponentNamed(tpl, "PlayerController"))
+        ctx.Error(path + ": no PlayerController (the bird walks)");
+}
+
 std::map<std::string, Needs> SceneNeeds() {
     std::map<std::string, Needs> n;
     n["MainMenu"] = {{"ButtonPlay2Age", "ButtonPlay5Age", "PanelMenu", "PanelSettings", "Button_Settings",
@@ -163,6 +228,61 @@ std::map<std::string, Needs> SceneNeeds() {
                    {"hp - 22 ", "hp - 19 "},
                    {"карандаш", "Звук вылета элементов панели, фруктов с корзины"},
                    VaseRules};
+    Needs party{{"CakeBIG", "Cake2", "Plates", "SmallGame", "MagicEffectPos", "Dragon_1", "Candle_Fire"},
+                {{"CakeBIG", "Scene2_Cake"}, {"CakeBIG", "BoxCollider2D"}, {"SmallGame", "LineRenderer"}},
+                {{"Main Camera", {"Zoom"}},
+                 {"Dragon", {"Idle", "DancingWithBuben", "IPadSwipeEndScene"}},
+                 {"Pepa", {"MagicSwipe"}},
+                 {"FreezeCharacterR", {"Frozen"}}},
+                with({"Scene2", "Scene2_Cake", "Scene8_VaseChild", "Scene8_VaseParent"}),
+                game::Scene2::SpokenLines(),
+                game::Scene2::SoundEffects(),
+                PartyRules};
+    for (int i = 0; i < 6; ++i) {
+        std::string point = "Point" + std::to_string(i);
+        party.objects.push_back(point);
+        party.components.push_back({point, "CircleCollider2D"});
+    }
+    for (int i = 1; i <= 5; ++i) {
+        std::string candle = "TheCandle (" + std::to_string(i) + ")", place = "CandlePos" + std::to_string(i);
+        party.objects.insert(party.objects.end(), {candle, place});
+        party.components.insert(party.components.end(), {{candle, "Scene8_VaseChild"},
+                                                         {candle, "BoxCollider2D"},
+                                                         {candle, "SpriteRenderer"},
+                                                         {place, "Scene8_VaseParent"},
+                                                         {place, "SpriteRenderer"}});
+    }
+    n["Scene2"] = party;
+    // The hiding scenes' rows come from their controllers, so the check follows the scripts.
+    std::vector<std::pair<std::string, std::unique_ptr<game::OneAnimalScene>>> hiding;
+    hiding.emplace_back("Scene3", std::make_unique<game::Scene3>());
+    hiding.emplace_back("Scene5", std::make_unique<game::Scene5>());
+    hiding.emplace_back("Scene7", std::make_unique<game::Scene7>());
+    hiding.emplace_back("Scene9", std::make_unique<game::Scene9>());
+    hiding.emplace_back("Scene11", std::make_unique<game::Scene11>());
+    hiding.emplace_back("Scene13", std::make_unique<game::Scene13>());
+    hiding.emplace_back("Scene15", std::make_unique<game::Scene15>());
+    for (auto& [scene, controller] : hiding) {
+        const game::OneAnimalRow& row = controller->row();
+        std::vector<std::string> lines;
+        for (auto& line : controller->SpokenLines())
+            if (!line.empty()) lines.push_back(line);
+        Needs h{{"Panel_Animals", "Panel_AnimalsObj", "Glaza (2)", "Dragon_1", "Dragon_2", row.point},
+                {{"Panel_Animals", "Panel_Animals"}},
+                {{"Dragon", {"ipadGet_dino", "ipadLook_dino"}}},
+                with({scene, "Panel_Animals", "Panel_AnimalsItem"}),
+                lines,
+                controller->SoundEffects(),
+                [animal = row.animal](Context& ctx, const std::string& where, const ObjectIndex& index) {
+                    HidingRules(ctx, where, index, animal);
+                }};
+        h.objects.insert(h.objects.end(), std::begin(kAnimals), std::end(kAnimals));
+        if (scene == "Scene15") {
+            h.objects.push_back("tablet");
+            h.states[0].second.push_back("Cry");
+        }
+        n[scene] = h;
+    }
     n["Scene10"] = {{"WipeFingerTutor", "Elements", "Dragon_1"},
                     {},
                     {{"Scene10", {"ZoomIN", "ZoomOut"}}, tablet},
@@ -266,7 +386,8 @@ void SceneSoundsCheck(Context& ctx) {
 void GameTemplatesCheck(Context& ctx) {
     for (const char* path : {"FadeScreen", "ServiceMessage", "MapUnlockNewItem", "Effects/EffectsFireworks",
                              "FingerTutorial/Prefabs/FingerPrefab", "UI/InGameButtons", "Effects/CleanSmoke",
-                             "Effects/SparkleBurst", "Effects/MagicBurst"})
+                             "Effects/SparkleBurst", "Effects/MagicBurst",
+                             "Scene2/2D_PickItem_02"})
         if (!engine::Resources::LoadTemplate(path))
             ctx.Error(std::string("template \"") + path + "\" does not load");
     // Every animation a hint may play exists on the finger's skeleton.

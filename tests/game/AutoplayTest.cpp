@@ -189,6 +189,26 @@ TEST(Autoplay, AfterTheLastSceneTheOpeningPlaysItsClosingAndGoesToTheMenu) {
         EXPECT_EQ(key.find("_completed"), std::string::npos) << key;
 }
 
+// After the opening the map leads on to the birthday and then to the first hiding scene; the
+// child puts the candles on, draws the magic figure and picks the fox.
+TEST(Autoplay, FromTheOpeningOnPlaysTheBirthdayAndTheFirstHidingSceneInOrder) {
+    TestWorld w(game_test::BuiltGameWorld());
+    engine::Graphics::SetDrawOnDemand(true);
+    engine::PlayerPrefs::SetInt("Scene1_completed", 1);
+    Autoplay child({.age = 5});
+    child.Start();
+    ASSERT_TRUE(w->Boot());
+
+    auto visits = PlayUntil(w, "Map", 3, 400);
+    ASSERT_EQ(Names(visits),
+              (std::vector<std::string>{"InitScene", "MainMenu", "Map", "Scene2", "Map", "Scene3", "Map"}));
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Scene2_completed"), 1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("Scene3_completed"), 1);
+    EXPECT_TRUE(Journal(child, "Scene2: drags TheCandle"));
+    EXPECT_TRUE(Journal(child, "Scene2: taps Point0"));
+    EXPECT_TRUE(Journal(child, "Scene3: taps OrangeFox"));
+}
+
 TEST(Autoplay, ASceneWithoutAStrategyIsOnlyWatched) {
     TestWorld w(game_test::BuiltGameWorld());
     engine::Graphics::SetDrawOnDemand(true);

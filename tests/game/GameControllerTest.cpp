@@ -63,3 +63,21 @@ TEST(GameController, HelperStartTwiceKeepsOneHintAndWipeWithoutOneDoesNothing) {
     Seconds(w, 3.2f);
     EXPECT_TRUE(gc->finger->IsPlaying());
 }
+
+TEST(GameController, HelperEndStopsTheHintForGoodSoARestartBringsNoFinger) {
+    TestWorld w(game_test::BuiltGameWorld());
+    auto* gc = engine::GameObject::Create("Controller")->AddComponent<GameController>();
+    engine::GameObject* a = engine::GameObject::Create("A");
+    w.Frames(1);
+    gc->HelperStart(HelperType::DragNDrop, a->transform(), engine::Vector3{2, 0, 0}, 1);
+    Seconds(w, 4.2f);
+    ASSERT_TRUE(gc->finger && gc->finger->IsPlaying());
+    gc->HelperEnd();
+    EXPECT_FALSE(gc->finger);
+    EXPECT_FALSE(gc->ieHelper);
+    gc->HelperStart(HelperType::Wipe, a->transform(), engine::Vector3{}, 1);
+    Seconds(w, 8);
+    EXPECT_FALSE(gc->finger);
+    gc->HelperEnd();  // twice, or with nothing to end, is harmless
+}
+

@@ -3,6 +3,7 @@ import os
 
 from common import (PAL, Defs, circle, ellipse, path, poly, group, line_of, shade, f, outlined, bounds, svg_text)
 import faces
+import pepa
 
 CANVAS = (0, 0, 400, 400)
 
@@ -192,6 +193,18 @@ def bird(d):
     return els
 
 
+# Where the heroine's bow sits on each animal she turns into (canvas pixels), so the child sees
+# it is her; the panel icons show the animals without it.
+BOWS = {"OrangeFox": (196, 134, -8), "GreenFrog": (196, 146, 0), "BlueFish": (252, 136, 12),
+        "YellowChicken": (238, 150, 18), "BlackCrow": (212, 116, -6), "BrownLizard": (262, 186, 8),
+        "WhiteBird": (220, 124, -8)}
+
+
+def heroine_bow(name):
+    x, y, rot = BOWS[name]
+    return group(pepa.bow(0, 0), "translate(%s %s) rotate(%s) scale(0.8)" % (f(x), f(y), f(rot)))
+
+
 ANIMALS = [
     ("OrangeFox", fox, "an orange fox sitting, bushy tail", "#d9f3ff"),
     ("GreenFrog", frog, "a green frog sitting, big eyes", "#fff2b8"),
@@ -208,14 +221,21 @@ def build(out, tmp):
     for name, fn, desc, panel in ANIMALS:
         d = Defs(name[:2].lower())
         els = fn(d)
+        whole = els + [heroine_bow(name)]
         t = os.path.join(tmp, "animal_%s.svg" % name)
         with open(t, "w") as fh:
-            fh.write(svg_text(400, 400, els, d))
+            fh.write(svg_text(400, 400, whole, d))
         x, y, w, h = bounds([t])[t]
         m = 3
         box = (x - m, y - m, w + 2 * m, h + 2 * m)
-        out.write("Animals/%s.svg" % name, box[2], box[3], els, d, desc + " (whole image)", (0.5, 0.0),
+        out.write("Animals/%s.svg" % name, box[2], box[3], whole, d,
+                  desc + ", wearing the heroine's bow: the animal she turns into (whole image)", (0.5, 0.0),
                   vb=box[:2])
+        t = os.path.join(tmp, "animal_plain_%s.svg" % name)
+        with open(t, "w") as fh:
+            fh.write(svg_text(400, 400, els, d))
+        x, y, w, h = bounds([t])[t]
+        box = (x - m, y - m, w + 2 * m, h + 2 * m)
         # round panel icon, 160×160
         k = min(112.0 / box[2], 112.0 / box[3])
         cx, cy = box[0] + box[2] / 2, box[1] + box[3] / 2

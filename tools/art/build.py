@@ -18,6 +18,7 @@ import menu  # noqa: E402
 import finger  # noqa: E402
 import scenes  # noqa: E402
 import scenes_more  # noqa: E402
+import story  # noqa: E402
 import effects  # noqa: E402
 import service_ui  # noqa: E402
 from common import Out  # noqa: E402
@@ -37,6 +38,7 @@ def main():
         finger.build(out, tmp)
         scenes.build(out, tmp)
         scenes_more.build(out, tmp)
+        story.build(out, tmp)
         effects.build(out, tmp)
         service_ui.build(out, tmp)
     manifest.write(out)

@@ -152,55 +152,70 @@ def grass_tuft():
 
 
 # ---------------------------------------------------------------------------------- Scene2
+def gift(x, y, w, h, col, ribbon):
+    """A wrapped present standing at (x, y)."""
+    return [rect(x - w / 2, y - h, w, h, 8, **outlined(col, 5)),
+            rect(x - 7, y - h, 14, h, 0, fill=ribbon),
+            path("M%s %s Q%s %s %s %s Q%s %s %s %s" % (f(x), f(y - h), f(x - 30), f(y - h - 34), f(x - 6), f(y - h - 6),
+                                                      f(x + 30), f(y - h - 34), f(x), f(y - h)),
+                 **outlined(ribbon, 3.5))]
+
+
 def scene2_background():
+    """The festive room, drawn 2200 wide with the 16:9 view in the middle (cut like the gardens)."""
     d = Defs("r")
     wall = d.linear([(0, "#ffe6cf"), (1, "#ffd6bd")])
     floor = d.linear([(0, "#d9a06a"), (1, "#c4874f")])
-    els = [rect(0, 0, 1600, 900, fill=wall)]
-    for x in range(40, 1600, 120):
-        els.append(rect(x, 0, 50, 640, fill="#ffffff", op=0.25))
+    W, ox = 2200, 300
+    els = [rect(0, -70, W, 1040, fill=wall)]
+    for x in range(40, W, 120):
+        els.append(rect(x, -70, 50, 710, fill="#ffffff", op=0.25))
     # window with curtains, left
-    els += [rect(150, 170, 300, 260, 18, fill="#bfe9ff", stroke="#b0703f", sw=10),
-            path("M300 170 V430 M150 300 H450", stroke="#b0703f", sw=8),
-            path(cloud_path(240, 240, 90, 30, 3), fill="#ffffff"),
-            circle(390, 220, 24, fill=PAL["sun"]),
-            path("M120 150 Q180 300 150 470 L214 470 Q200 300 230 150 Z", **outlined("#8c6cf2", 5)),
-            path("M480 150 Q420 300 450 470 L386 470 Q400 300 370 150 Z", **outlined("#8c6cf2", 5)),
-            rect(100, 136, 400, 24, 12, **outlined("#c98b52", 4))]
+    wx = 150 + ox
+    els += [rect(wx, 170, 300, 260, 18, fill="#bfe9ff", stroke="#b0703f", sw=10),
+            path("M%s 170 V430 M%s 300 H%s" % (f(wx + 150), f(wx), f(wx + 300)), stroke="#b0703f", sw=8),
+            path(cloud_path(wx + 90, 240, 90, 30, 3), fill="#ffffff"),
+            circle(wx + 240, 220, 24, fill=PAL["sun"]),
+            path("M%s 150 Q%s 300 %s 470 L%s 470 Q%s 300 %s 150 Z" % (f(wx - 30), f(wx + 30), f(wx), f(wx + 64),
+                                                                   f(wx + 50), f(wx + 80)), **outlined("#8c6cf2", 5)),
+            path("M%s 150 Q%s 300 %s 470 L%s 470 Q%s 300 %s 150 Z" % (f(wx + 330), f(wx + 270), f(wx + 300),
+                                                                   f(wx + 236), f(wx + 250), f(wx + 220)),
+                 **outlined("#8c6cf2", 5)),
+            rect(wx - 50, 136, 400, 24, 12, **outlined("#c98b52", 4))]
     # a framed picture (a little dragon-blue heart) on the right wall
-    els += [rect(1180, 180, 220, 170, 12, **outlined("#ffd23f", 8, "#c9921a")),
-            rect(1200, 200, 180, 130, 6, fill="#dff4ff"),
-            path("M1290 300 C1240 270 1236 226 1266 222 C1280 220 1290 232 1290 242 C1290 232 1300 220 1314 222 "
-                 "C1344 226 1340 270 1290 300 Z", **outlined("#ff7aa8", 5))]
+    px = 1180 + ox
+    els += [rect(px, 180, 220, 170, 12, **outlined("#ffd23f", 8, "#c9921a")),
+            rect(px + 20, 200, 180, 130, 6, fill="#dff4ff"),
+            path("M%s 300 C%s 270 %s 226 %s 222 C%s 220 %s 232 %s 242 C%s 232 %s 220 %s 222 C%s 226 %s 270 %s 300 Z" % (
+                f(px + 110), f(px + 60), f(px + 56), f(px + 86), f(px + 100), f(px + 110), f(px + 110), f(px + 110),
+                f(px + 120), f(px + 134), f(px + 164), f(px + 160), f(px + 110)), **outlined("#ff7aa8", 5))]
     # bunting across the top
-    els.append(path("M0 60 Q400 150 800 70 Q1200 150 1600 60", stroke="#a36a3d", sw=4))
+    els.append(path("M0 60 Q275 150 550 70 Q825 150 1100 60 Q1375 150 1650 70 Q1925 150 2200 60", stroke="#a36a3d",
+                    sw=4))
     cols = ["#f2545b", "#ffd23f", "#2ec4b6", "#8c6cf2", "#ff9f1c", "#ff7aa8"]
-    for i in range(16):
+    for i in range(22):
         x = 50 + i * 100
-        t = (x % 800) / 800.0
-        y = (60 + 90 * 4 * t * (1 - t) * 0.9) if x < 800 else (70 + 80 * 4 * t * (1 - t))
+        t = (x % 550) / 550.0
+        y = 62 + 80 * 4 * t * (1 - t)
         els.append(poly([(x - 30, y - 4), (x + 30, y - 4), (x, y + 50)], **outlined(cols[i % 6], 4)))
-    # balloons in the corners
-    for (x, y, c) in ((80, 430, "#f2545b"), (150, 380, "#ffd23f"), (1510, 420, "#2ec4b6"), (1440, 470, "#ff7aa8")):
+    # balloons
+    for (x, y, c) in ((380, 430, "#f2545b"), (450, 380, "#ffd23f"), (1810, 420, "#2ec4b6"), (1740, 470, "#ff7aa8"),
+                      (250, 300, "#8c6cf2"), (1950, 320, "#ffd23f")):
         els.append(path("M%s %s Q%s %s %s %s" % (f(x), f(y + 62), f(x + 16), f(y + 140), f(x - 4), f(y + 230)),
                         stroke="#8e8aa0", sw=3))
         els.append(ellipse(x, y, 50, 62, **outlined(c, 5)))
         els.append(ellipse(x - 18, y - 22, 10, 16, -20, fill="#ffffff", op=0.55))
         els.append(poly([(x - 8, y + 70), (x + 8, y + 70), (x, y + 58)], fill=line_of(c)))
     # floor, skirting board and a rug
-    els += [rect(0, 640, 1600, 260, fill=floor),
-            rect(0, 630, 1600, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
+    els += [rect(0, 640, W, 330, fill=floor),
+            rect(0, 630, W, 24, fill="#fff6ea", stroke="#d9b99a", sw=3)]
     for y in (720, 810):
-        els.append(path("M0 %s H1600" % y, stroke="#a8703f", sw=3, op=0.6))
-    els.append(ellipse(800, 800, 520, 80, fill="#ff9fc0", stroke="#d6336c", sw=6))
-    els.append(ellipse(800, 800, 440, 56, stroke="#ffffff", sw=6, op=0.7))
-    # the party table in the middle (the cake stands on it)
-    els += [rect(640, 590, 24, 180, 8, **outlined("#c98b52", 4)), rect(936, 590, 24, 180, 8, **outlined("#c98b52", 4)),
-            path("M580 560 H1020 L1040 640 Q1000 660 960 640 Q920 660 880 640 Q840 660 800 640 Q760 660 720 640 "
-                 "Q680 660 640 640 Q600 660 560 640 Z", **outlined("#ffffff", 5, "#c9bfd6")),
-            rect(570, 548, 460, 22, 10, **outlined("#ffffff", 5, "#c9bfd6"))]
-    for x in range(600, 1020, 60):
-        els.append(circle(x, 610, 8, fill="#ff7aa8", op=0.7))
+        els.append(path("M0 %s H%s" % (y, W), stroke="#a8703f", sw=3, op=0.6))
+    els.append(ellipse(1100, 800, 640, 84, fill="#ff9fc0", stroke="#d6336c", sw=6))
+    els.append(ellipse(1100, 800, 560, 60, stroke="#ffffff", sw=6, op=0.7))
+    # presents at the far edges
+    els += gift(260, 700, 110, 90, "#3aa7f0", "#ffd23f") + gift(350, 690, 80, 70, "#ff7aa8", "#ffffff")
+    els += gift(1850, 700, 110, 96, "#7bd05c", "#ff5d8f") + gift(1940, 690, 80, 64, "#ffd23f", "#8c6cf2")
     return els, d
 
 
@@ -268,9 +283,10 @@ def build(out, tmp):
 
     out.section = "Scene2"
     els, d = scene2_background()
-    out.write("Scenes/Scene2/Background.svg", 1600, 900, els, d,
-              "festive room: bunting, balloons, a window, a picture and a party table (table top at y = 548, "
-              "x 570–1030) for the cake")
+    out.write("Scenes/Scene2/Background.svg", 1850, 1040, els, d,
+              "festive room: bunting, balloons, a window, a picture, a rug and presents; the party table is a "
+              "sprite of its own (PartyTable); laid out on 1600×900 with 125 px more at the sides and 70 px more "
+              "above and below for every screen shape", vb=(175, -70))
     els, places = birthday_cake()
     out.write("Scenes/Scene2/Cake.svg", 400, 320, els, None, "two-tier birthday cake with five candle places",
               (0.5, 0.06))

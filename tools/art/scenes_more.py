@@ -1,5 +1,5 @@
-"""Props and backgrounds for the later story scenes (4, 6, 8, 10, 12, 14, 16, the hiding
-scenes) and the dragon's tambourine for Scene2."""
+"""Props and backgrounds for the later story scenes (4, 6, 8, 10, 12, 14, 16) and the dragon's
+tambourine for Scene2."""
 import math
 
 from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of, shade, f, outlined, blob,
@@ -525,40 +525,6 @@ def studio_background():
                 ellipse(x, 764, 36, 10, fill=c, stroke=line_of(c), sw=3)]
     return els, d
 
-def garden_background():
-    d = Defs("g")
-    sky = d.linear([(0, "#a6e2ff"), (1, "#f0fbff")])
-    els = [rect(0, 0, 1600, 900, fill=sky)]
-    for (x, y, w) in ((260, 110, 200), (820, 80, 240), (1300, 130, 180)):
-        els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.95))
-    els.append(path("M0 500 Q300 400 700 470 Q1100 400 1600 460 V900 H0 Z", fill="#b6e58c", stroke="#93c96c", sw=6))
-    for (x, y, h) in ((80, 500, 130), (1500, 470, 150), (1420, 480, 110)):
-        els.append(path("M%s %s L%s %s Q%s %s %s %s Z" % (f(x), f(y - h), f(x + h * 0.4), f(y), f(x), f(y + 12),
-                                                         f(x - h * 0.4), f(y)), **outlined("#3f9f62", 5)))
-    els.append(path("M0 600 Q400 540 800 590 Q1200 540 1600 590 V900 H0 Z", fill="#8fd66a", stroke="#6fb54e", sw=6))
-    els += scenes.fence(0, 520, 620)
-    els += scenes.tree(1300, 720, 140)
-    els.append(ellipse(700, 800, 180, 40, fill="#7fd0f5", stroke="#4fa8d8", sw=5))  # a small pond
-    els.append(path("M600 792 Q640 784 680 792 M720 806 Q760 798 800 806", stroke="#ffffff", sw=4, op=0.8))
-    for i, (x, y) in enumerate(((100, 820), (360, 860), (520, 700), (960, 860), (1100, 700), (1560, 840))):
-        c = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2"][i % 4]
-        for k in range(5):
-            a = math.radians(k * 72)
-            els.append(circle(x + 9 * math.cos(a), y + 9 * math.sin(a), 7, fill=c, stroke=line_of(c), sw=1.5))
-        els.append(circle(x, y, 5, fill="#ffb21f"))
-    return els, d
-
-
-def big_bush():
-    els = []
-    for (x, y, r, s) in ((110, 200, 100, 1), (250, 150, 130, 2), (400, 210, 96, 3), (250, 250, 110, 4)):
-        els.append(path(blob(x, y, r, 10, 0.1, s), **outlined("#4fb35a", 7)))
-    for (x, y, r, s) in ((200, 90, 40, 5), (90, 160, 30, 6), (380, 160, 30, 7)):
-        els.append(path(blob(x, y, r, 6, 0.1, s), fill="#8fd66a", op=0.55))
-    for (x, y) in ((150, 180), (300, 120), (360, 250), (200, 270), (90, 250), (420, 200), (260, 200)):
-        els.append(circle(x, y, 11, fill="#f2545b", stroke="#a8323a", sw=3))
-    return els
-
 
 def crop(tmp, name, els, d=None, margin=3):
     import os
@@ -666,8 +632,3 @@ def build(out, tmp):
     out.write("Scenes/Scene16/Plate.svg", 160, 80, plate(), None, "a plate (place for a piece)")
     out.note("Scene16 uses Scene2's background, cake, candles and flames; the friends wear their Ice covers.")
 
-    out.section = "Hiding scenes"
-    els, d = garden_background()
-    out.write("Scenes/Hide/Background.svg", 1600, 900, els, d, "the garden for the hiding scenes (3, 5, 7, 9, 11, 13, "
-                                                                 "15): fence, apple tree, pond")
-    out.write("Scenes/Hide/BigBush.svg", 500, 360, big_bush(), None, "a big berry bush to hide behind", (0.5, 0.05))

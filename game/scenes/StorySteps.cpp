@@ -1,0 +1,63 @@
+#include "game/scenes/StorySteps.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/core/PlayerController.h"
+#include "game/core/Talker.h"
+
+namespace game {
+
+using engine::Ref;
+using engine::Routine;
+
+engine::YieldInstruction Nested(Routine routine) {
+    return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
+}
+
+Routine QueueLine(Ref<PlayerController> who, std::string line) {
+    if (Talker* t = Talker::instance->get()) t->StopTalkingAndClearQueue();
+    if (!who) co_return;
+    who->TalkQueue(line, false);
+    while (who && who->amITalkingSomethingNow)
+        co_yield nullptr;
+}
+
+Routine WalkTo(Ref<PlayerController> who, std::string point, WalkDirection facing, float scale) {
+    if (!who) co_return;
+    if (scale > 0)
+        who->Walk(point, scale);
+    else
+        who->Walk(point);
+    while (who && who->WalkCheck())
+        co_yield nullptr;
+    if (who) who->WalkStop(facing);
+}
+
+Routine PlayAndWait(Ref<engine::Animator> anim, std::string state, bool frameFirst) {
+    if (!anim) co_return;
+    anim->Play(state);
+    if (frameFirst) co_yield nullptr;
+    while (anim && anim->GetCurrentAnimatorStateInfo(0).IsName(state))
+        co_yield nullptr;
+}
+
+Routine ScaleTowards(Ref<engine::Transform> what, engine::Vector3 target, float speed) {
+    while (what) {
+        engine::Vector3 s = what->localScale();
+        if (s.x == target.x && s.y == target.y) co_return;
+        float step = speed * engine::Time::deltaTime();
+        s.x = engine::Mathf::MoveTowards(s.x, target.x, step);
+        s.y = engine::Mathf::MoveTowards(s.y, target.y, step);
+        what->SetLocalScale(s);
+        co_yield nullptr;
+    }
+}
+
+engine::GameObject* Burst(const Ref<engine::GameObject>& effect, engine::Vector3 position, float life) {
+    if (!effect) return nullptr;
+    engine::GameObject* copy = engine::Instantiate(effect.get(), position, engine::Quaternion::identity());
+    if (copy) engine::Destroy(copy, life);
+    return copy;
+}
+
+}  // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// Steps of the story scripts beside Speak (Scene1.h): each is a routine that a script runs as a
+// nested step (`co_yield Nested(QueueLine(...))`), or a plain call.
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "game/core/PlayerTypes.h"
+
+namespace game {
+
+class PlayerController;
+
+// A routine as a nested step of the one that yields it.
+engine::YieldInstruction Nested(engine::Routine routine);
+// The dialogue queue is cleared, the character queues the line and the step waits while the
+// character is talking.
+engine::Routine QueueLine(engine::Ref<PlayerController> who, std::string line);
+// Walks to the active point named `point` (changing size towards `scale` × the default size on
+// the way; a scale of 0 walks at the default size), waits until the character arrives and
+// stops with the given facing.
+engine::Routine WalkTo(engine::Ref<PlayerController> who, std::string point, WalkDirection facing,
+                       float scale = 0);
+// Plays the state on the animator and waits while it is the current one (`frameFirst`: waits
+// one frame before testing).
+engine::Routine PlayAndWait(engine::Ref<engine::Animator> anim, std::string state, bool frameFirst = false);
+// Moves the object's scale towards `target` by `speed` × frame time per axis until it is
+// exactly the target; the depth scale is kept, so children never see a singular matrix.
+engine::Routine ScaleTowards(engine::Ref<engine::Transform> what, engine::Vector3 target, float speed);
+// A copy of the effect template at `position` with identity rotation, removed after `life`
+// seconds; null without a template.
+engine::GameObject* Burst(const engine::Ref<engine::GameObject>& effect, engine::Vector3 position,
+                          float life);
+
+}  // namespace game
