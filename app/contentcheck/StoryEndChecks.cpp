@@ -1,6 +1,7 @@
 // Checks of what the scenes near the end of the story look up: the fireflies, the background
 // that brightens and the dragon's way in Scene12; the socks, their twins, drop animations and
-// hangers in Scene14; the templates of their bursts; and the lines both say, in every language.
+// hangers in Scene14; the frozen friends, the magic points, the cake pieces and plates of
+// Scene16; the templates of their bursts; and the lines and effects they play.
 #include <map>
 #include <set>
 
@@ -10,8 +11,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Render.h"
 #include "game/scenes/Scene12.h"
 #include "game/scenes/Scene14.h"
+#include "game/scenes/Scene16.h"
 
 namespace engine {
 bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
@@ -165,10 +169,68 @@ void SocksCheck(Context& ctx) {
     }
 }
 
+void LastPartyCheck(Context& ctx) {
+    BuiltScene s(ctx, "Scene16");
+    if (!s.ok) return;
+    Require(ctx, s, {"Cake2", "Plates", "CakeBIG", "MagicEffectPos", "SmallGame"});
+    for (int i = 0; i < 6; ++i) {
+        std::string point = "Point" + std::to_string(i);
+        Require(ctx, s, {point});
+        if (auto* g = s.Named(point); g && !g->GetComponent<engine::Collider2D>())
+            ctx.Error(s.where + ": \"" + point + "\" has no collider to be touched");
+    }
+    if (auto* g = s.Named("SmallGame"); g && !g->GetComponent<engine::LineRenderer>())
+        ctx.Error(s.where + ": \"SmallGame\" has no line to draw the figure");
+    RequireState(ctx, s, "Pepa", "MagicSwipe");
+    RequireState(ctx, s, "Pepa", "Joy");
+    auto scenes = s.Components<game::Scene16>();
+    if (scenes.size() != 1) {
+        ctx.Error(s.where + ": " + std::to_string(scenes.size()) + " Scene16 controllers, not one");
+        return;
+    }
+    RequireTemplate(ctx, s.where, scenes[0]->effect.get(), "effect");
+    int plates = 0, pieces = 0;
+    for (auto* g : s.All()) {
+        const std::string& n = g->name();
+        if (n.find("CharPlate") != std::string::npos) {
+            ++plates;
+            if (!g->GetComponent<game::Scene8_VaseParent>() || !g->GetComponent<engine::BoxCollider2D>())
+                ctx.Error(s.where + ": the plate \"" + n + "\" needs a Scene8_VaseParent and a box collider");
+        }
+    }
+    if (auto* cake = s.Named("Cake2"))
+        for (auto* piece : cake->GetComponentsInChildren<game::Scene8_VaseChild>(true)) {
+            ++pieces;
+            const std::string& n = piece->gameObject()->name();
+            if (n.find("Cake_") == std::string::npos || !piece->GetComponent<engine::BoxCollider2D>() ||
+                !piece->GetComponent<engine::SpriteRenderer>())
+                ctx.Error(s.where + ": the piece \"" + n +
+                          "\" needs \"Cake_\" in its name, a box collider and a sprite");
+        }
+    if (pieces != scenes[0]->partsLeft || plates < pieces)
+        ctx.Error(s.where + ": " + std::to_string(pieces) + " pieces and " + std::to_string(plates) +
+                  " plates for " + std::to_string(scenes[0]->partsLeft) + " to serve");
+    int friends = 0;
+    for (auto* g : s.All()) {
+        if (g->name() != "FreezeCharacterR") continue;
+        ++friends;
+        auto* anim = g->GetComponent<engine::Animator>();
+        if (!anim || !anim->controller || anim->controller->FindParameter("freeze") < 0 ||
+            anim->controller->FindParameter("freezeImmediate") < 0)
+            ctx.Error(s.where + ": an ice cover has no animator with \"freeze\" and \"freezeImmediate\"");
+    }
+    if (friends == 0) ctx.Error(s.where + ": no friend to freeze and thaw");
+    for (auto& sound : game::Scene16::SoundEffects())
+        if (!ctx.Sounds().contains(sound))
+            ctx.Error("Scene16 plays '" + sound + "', which the sound list lacks");
+}
+
 // Each line is found by a name the voice script of every language holds, and by no other.
 void LinesCheck(Context& ctx) {
     std::vector<std::pair<std::string, std::vector<std::string>>> scripts = {
-        {"Scene12", game::Scene12::SpokenLines()}, {"Scene14", game::Scene14::SpokenLines()}};
+        {"Scene12", game::Scene12::SpokenLines()},
+        {"Scene14", game::Scene14::SpokenLines()},
+        {"Scene16", game::Scene16::SpokenLines()}};
     for (auto& [scene, lines] : scripts)
         for (auto& line : lines)
             for (auto& lang : ctx.Languages()) {
@@ -191,7 +253,10 @@ std::vector<Check> StoryEndChecks() {
          FirefliesCheck},
         {"socks", "Scene14's socks come in pairs with drop animations, its hangers have their places",
          SocksCheck},
-        {"story end lines", "every line Scenes 12 and 14 say finds one line of every language", LinesCheck},
+        {"last party", "Scene16's points, cake pieces, plates and frozen friends, and the effects it plays",
+         LastPartyCheck},
+        {"story end lines", "every line Scenes 12, 14 and 16 say finds one line of every language",
+         LinesCheck},
     };
 }
 
