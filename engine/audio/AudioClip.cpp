@@ -120,6 +120,22 @@ bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& err
     return ok;
 }
 
+// Whether an Ogg stream stops before its last page: that page (the last "OggS" of the file)
+// is cut, or does not close the stream. The decoder plays what is there without a word.
+bool OggCutShort(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = b.rfind("OggS");
+    if (at == std::string::npos || at + 27 > b.size()) return true;
+    const size_t segments = static_cast<unsigned char>(b[at + 26]);
+    size_t end = at + 27 + segments;
+    if (end > b.size()) return true;
+    for (size_t i = 0; i < segments; ++i)
+        end += static_cast<unsigned char>(b[at + 27 + i]);
+    const bool endOfStream = (static_cast<unsigned char>(b[at + 5]) & 0x04) != 0;
+    return end > b.size() || !endOfStream;
+}
+
 // Vorbis at the file's own rate and channels: the voices stay 22050 Hz mono, a quarter of what
 // the device's format would take. Nullopt when the Ogg stream is not Vorbis.
 std::optional<bool> DecodeVorbis(const std::filesystem::path& file, Decoded& out, std::string& error) {
@@ -154,6 +170,8 @@ std::optional<bool> DecodeVorbis(const std::filesystem::path& file, Decoded& out
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     ov_clear(&vf);
+    if (ok && OggCutShort(file))
+        Debug::LogWarning(file.string() + ": cut short (the sound stops before its end); playing what is there");
     return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, bytes.data(), bytes.size(), out, error);
 }
 

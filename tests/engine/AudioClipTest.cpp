@@ -205,3 +205,23 @@ TEST(AudioClipNames, AMappedNameAndTheFileNameGiveTheSameClip) {
     EXPECT_EQ(all[0], byName);
     EXPECT_EQ(byName->name, "hp - 13 ");
 }
+
+// A Vorbis clip cut in the middle plays what is there, and says so naming the file; a whole
+// one says nothing.
+TEST(AudioClip, ACutVorbisClipPlaysWhatIsThereAndSaysSo) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    std::filesystem::create_directories(sounds);
+    std::ifstream in(FixturesDir() / "audio" / "tone-mono-22050.ogg", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteFile(sounds / "whole.ogg", whole);
+    WriteFile(sounds / "half.ogg", whole.substr(0, whole.size() - 300));  // into its sound
+    TestWorld w(In(content));
+    auto full = Resources::Load<AudioClip>("Sounds/whole");
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(w.log.Contains("cut short"));
+    auto half = Resources::Load<AudioClip>("Sounds/half");
+    ASSERT_TRUE(half);
+    EXPECT_LT(half->samples(), full->samples());
+    EXPECT_TRUE(w.log.Contains("half.ogg: cut short"));
+}
