@@ -64,6 +64,8 @@ std::string Usage() {
            "  --age 2|5             the autoplay child's age group (default 5); with --scene the\n"
            "                        game starts as after that group's button in the menu\n"
            "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
+           "  --frames N            quit after N presented frames (for measuring)\n"
+           "  --no-vsync            present without waiting for the display (for measuring)\n"
            "  --help                this text\n";
 }
 
@@ -121,7 +123,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.offline = true;
         else if (a == "--autoplay")
             o.autoplay = true;
-        else if (a == "--age") {
+        else if (a == "--no-vsync")
+            o.vsync = false;
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE ||
+                n < 1) {
+                error = "--frames needs a whole number of frames from 1, not \"" + v + "\"";
+                return false;
+            }
+            o.frames = n;
+        } else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
                 error = "--age is 2 or 5, not \"" + Excerpt(v) + "\"";

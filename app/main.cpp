@@ -1,6 +1,7 @@
 // The game executable: in a window, or headless with a fixed frame time and as fast as the
 // machine allows.
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "game/autoplay/Autoplay.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Options o;
     std::string error;
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
         w.title = "Dragon Book";
         w.width = o.width;
         w.height = o.height;
+        w.vsync = o.vsync;
         window = engine::Platform::OpenWindow(w);
         if (!window) {
             engine::Debug::LogWarning("no window could be opened; running headless");
@@ -87,7 +91,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Headless, frames are drawn only when something looks at them (screenshots, textures).
-    if (!window) engine::Graphics::SetDrawOnDemand(true);
+    // A measured run (--frames) draws every frame.
+    if (!window && !o.frames) engine::Graphics::SetDrawOnDemand(true);
     engine::ScreenshotRecorder shots;
     if (!o.screenshots.empty() && !shots.Start(o.screenshots, o.screenshotEvery)) {
         std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
 
     engine::ScriptPlayer player(std::move(script));
     const float headlessDt = 1.0f / 60.0f;
+    bool firstReported = false;
     int activeScene = 0;
     // The run's clock is the simulated one (frames × dt); it goes on while the game is paused.
     while (!e.QuitRequested()) {
@@ -117,6 +123,16 @@ int main(int argc, char** argv) {
             activeScene = scene.handle();
             engine::Debug::Log(std::string(clock) + " scene " + scene.name() + " is active");
         }
+        if (o.frames) {
+            const long long drawn = engine::Graphics::drawnFrames();
+            // The bench scripts time the first frame by this line's arrival.
+            if (drawn >= 1 && !firstReported) {
+                firstReported = true;
+                std::fputs("first frame presented\n", stderr);
+                std::fflush(stderr);
+            }
+            if (drawn >= *o.frames) break;
+        }
         if (until && until->Reached()) {
             engine::Debug::Log(std::string(clock) + " " + untilName + " became active (visit " +
                                std::to_string(o.untilSceneCount) + "); quitting");
@@ -128,4 +144,14 @@ int main(int argc, char** argv) {
     if (!o.screenshots.empty())
         engine::Debug::Log("screenshots: " + std::to_string(shots.files().size()) + " in " + o.screenshots);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+    // The world has ended and written what it keeps; what is left (the sound card's thread,
+    // the libraries' teardown) is the system's to close, and waiting on it only delays the exit.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -1,7 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -10,9 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -31,7 +28,7 @@ struct Decoded {
 // Any SDL sample format, channel count and rate to a clip's: kept when it is 16-bit mono or
 // stereo at the mix rate or half of it, else stereo at the mix rate.
 bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* bytes, size_t length,
-                  Decoded& decoded, std::string& error) {
+                  Decoded& decoded, std::string& error, bool mayKeep = true) {
     if (channels <= 0 || rate <= 0) {
         error = "no channels or no sample rate";
         return false;
@@ -43,7 +40,7 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* b
         return false;
     }
     std::vector<int16_t>& out = decoded.frames;
-    if (format == AUDIO_S16SYS && (channels == 1 || channels == 2) &&
+    if (mayKeep && format == AUDIO_S16SYS && (channels == 1 || channels == 2) &&
         (rate == AudioClip::kFrequency || rate * 2 == AudioClip::kFrequency)) {
         const size_t frames = length / (sizeof(int16_t) * static_cast<size_t>(channels));
         out.resize(frames * static_cast<size_t>(channels));
@@ -136,28 +133,26 @@ bool OggCutShort(const std::filesystem::path& file) {
     return end > b.size() || !endOfStream;
 }
 
-// Vorbis at the file's own rate and channels: the voices stay 22050 Hz mono, a quarter of what
-// the device's format would take. Nullopt when the Ogg stream is not Vorbis.
-std::optional<bool> DecodeVorbis(const std::filesystem::path& file, Decoded& out, std::string& error) {
+// Vorbis at the file's own rate and channels (libvorbisfile reads the file itself and opens no
+// audio device): the voices stay 22050 Hz mono, a quarter of the memory of stereo at the mix
+// rate.
+bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
     OggVorbis_File vf;
-    int opened = ov_fopen(file.string().c_str(), &vf);
-    if (opened == OV_ENOTVORBIS) return std::nullopt;
-    if (opened != 0) {
-        error = "damaged OGG: not a readable Vorbis stream (" + std::to_string(opened) + ")";
+    if (int opened = ov_fopen(file.string().c_str(), &vf); opened != 0) {
+        error = "damaged OGG: not a readable Ogg Vorbis stream (" + std::to_string(opened) + ")";
         return false;
     }
     const vorbis_info* info = ov_info(&vf, -1);
     const int channels = info ? info->channels : 0, rate = info ? static_cast<int>(info->rate) : 0;
-    std::vector<Uint8> bytes;
+    std::vector<Uint8> pcm;
     char buffer[16384];
     bool ok = true;
     for (int section = 0;;) {
-        long got =
-            ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        long got = ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
         if (got == 0) break;
         if (got == OV_HOLE) continue;  // a gap in the data: the sound goes on after it
         if (got < 0) {
-            error = "damaged OGG: the Vorbis data cannot be decoded (" + std::to_string(got) + ")";
+            error = "damaged OGG: the stream breaks off (" + std::to_string(got) + ")";
             ok = false;
             break;
         }
@@ -167,38 +162,12 @@ std::optional<bool> DecodeVorbis(const std::filesystem::path& file, Decoded& out
             ok = false;
             break;
         }
-        bytes.insert(bytes.end(), buffer, buffer + got);
+        pcm.insert(pcm.end(), buffer, buffer + got);
     }
     ov_clear(&vf);
     if (ok && OggCutShort(file))
         Debug::LogWarning(file.string() + ": cut short (the sound stops before its end); playing what is there");
-    return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, bytes.data(), bytes.size(), out, error);
-}
-
-bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
-    if (std::optional<bool> vorbis = DecodeVorbis(file, out, error)) return *vorbis;
-    // Other Ogg streams: SDL_mixer decodes into the open device's format; a headless run opens
-    // the dummy driver.
-    if (!audio_device::EnsureOpen(false, &error)) return false;
-    int rate = 0, channels = 0;
-    uint16_t format = 0;
-    if (!audio_device::QuerySpec(rate, format, channels)) {
-        error = "no audio device";
-        return false;
-    }
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!rw) {
-        error = SDL_GetError();
-        return false;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) {
-        error = std::string("damaged OGG: ") + Mix_GetError();
-        return false;
-    }
-    bool ok = ToClipFormat(format, channels, rate, chunk->abuf, chunk->alen, out, error);
-    Mix_FreeChunk(chunk);
-    return ok;
+    return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, pcm.data(), pcm.size(), out, error);
 }
 
 }  // namespace

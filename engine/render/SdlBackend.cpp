@@ -60,22 +60,26 @@ void detail::ForgetTexture(const Texture2D* texture) {
 
 // ---- making and releasing -------------------------------------------------------------
 
-std::unique_ptr<SdlBackend> SdlBackend::CreateSoftware(int width, int height, std::string& error) {
-    std::unique_ptr<SdlBackend> b(new SdlBackend());
-    if (!b->MakeSoftwareRenderer(width, height, error)) return nullptr;
-    LiveBackends().push_back(b.get());
-    return b;
+SdlBackend::SdlBackend() {
+    LiveBackends().push_back(this);
 }
 
-bool SdlBackend::MakeSoftwareRenderer(int width, int height, std::string& error) {
+bool SdlBackend::MakeSurfaceRenderer(uint32_t* pixels, int pitch, int width, int height, std::string& error) {
     width = std::clamp(width, 1, 16384);
     height = std::clamp(height, 1, 16384);
-    // The frame lives in our own buffer, which the blitter writes directly.
-    frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), width, height, 32, width * 4,
-                                                  SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) {
+        // Our own buffer, which the blitter writes directly.
+        frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+        pixels = frame_.data();
+        pitch = width;
+    } else {
+        frame_.clear();
+        frame_.shrink_to_fit();
+    }
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
-        error = std::string("cannot make an off-screen surface: ") + SDL_GetError();
+        error = std::string("cannot make a drawing surface: ") + SDL_GetError();
         return false;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -88,53 +92,36 @@ bool SdlBackend::MakeSoftwareRenderer(int width, int height, std::string& error)
     software_ = true;
     outW_ = width;
     outH_ = height;
-    blit_.SetTarget(frame_.data(), width, width, height);
+    blit_.SetTarget(pixels, pitch, width, height);
     return true;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::CreateWindow(const WindowOptions& o, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
-        return nullptr;
-    }
-    std::unique_ptr<SdlBackend> b(new SdlBackend());
-    b->ownsVideo_ = true;
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720, flags);
-    if (!b->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;  // the destructor releases the video subsystem
-    }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) {
-        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(b->renderer_, &info);
-    b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    b->RefreshOutputSize();
-    LiveBackends().push_back(b.get());
-    return b;
+void SdlBackend::UseRenderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    software_ = false;
+}
+
+void SdlBackend::DropRenderer() {
+    ReleaseAll();
+    blit_.SetTarget(nullptr, 0, 0, 0);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
 }
 
 SdlBackend::~SdlBackend() {
     std::erase(LiveBackends(), this);
-    ReleaseAll();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    DropRenderer();
+}
+
+void SdlBackend::SetOutputSize(int width, int height) {
+    outW_ = std::max(1, width);
+    outH_ = std::max(1, height);
 }
 
 void SdlBackend::ReleaseAll() {
-    FlushBlits();
+    if (renderer_) FlushBlits();
     for (const Texture2D* t : uploaded_) {
         if (t->gpuHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpuHandle));
         t->gpuHandle = nullptr;
@@ -168,28 +155,6 @@ void SdlBackend::Forget(const Texture2D* t) {
         SDL_DestroyTexture(it->second);
         targets_.erase(it);
     }
-}
-
-void SdlBackend::Resize(int width, int height) {
-    if (!surface_ || (width == outW_ && height == outH_)) return;
-    ReleaseAll();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    renderer_ = nullptr;
-    surface_ = nullptr;
-    std::string error;
-    if (!MakeSoftwareRenderer(width, height, error)) Debug::LogError(error);
-}
-
-void SdlBackend::RefreshOutputSize() {
-    if (!window_ || !renderer_) return;
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    outW_ = std::max(1, pw);
-    outH_ = std::max(1, ph);
-    scaleX_ = ww > 0 ? static_cast<float>(outW_) / ww : 1.0f;
-    scaleY_ = wh > 0 ? static_cast<float>(outH_) / wh : 1.0f;
 }
 
 int SdlBackend::width() const {
@@ -680,10 +645,6 @@ void SdlBackend::End() {
     FlushBlits();
     SDL_RenderFlush(renderer_);
     sdlQueued_ = false;
-}
-
-void SdlBackend::Present() {
-    if (window_) SDL_RenderPresent(renderer_);
 }
 
 }  // namespace engine
