@@ -32,8 +32,11 @@ std::shared_ptr<const sdk::AdsConfig> Config() {
     return c ? c : std::make_shared<const sdk::AdsConfig>();
 }
 
+// Empty when the app has no cache folder: nothing is then read or written, never the current
+// directory instead.
 fs::path CacheFile(const char* name) {
-    return fs::path(engine::Application::temporaryCachePath()) / name;
+    const std::string dir = engine::Application::temporaryCachePath();
+    return dir.empty() ? fs::path() : fs::path(dir) / name;
 }
 
 std::optional<std::string> ReadFile(const fs::path& p) {
@@ -46,6 +49,7 @@ std::optional<std::string> ReadFile(const fs::path& p) {
 
 // Written aside and renamed, so a cut-off write never leaves half a file.
 void WriteFile(const fs::path& p, const std::string& text) {
+    if (p.empty()) throw std::runtime_error("no cache folder");
     fs::create_directories(p.parent_path());
     fs::path tmp = p;
     tmp += ".tmp";
