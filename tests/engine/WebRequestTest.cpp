@@ -167,6 +167,13 @@ TEST(WebRequest, FailuresAreReportedByKindWithoutCrashing) {
         {"http://127.0.0.1:1/", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0, "Cannot connect"},
         {tlsServer.Url("/hello"), 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0, "SSL"},
         {"file:///etc/hostname", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0, "Malformed address"},
+        // Tests never leave this machine, however the address dresses the host up.
+        {"https://play.example.com/store", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0,
+         "this machine"},
+        {"http://127.0.0.1@example.com:80/", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0,
+         "this machine"},
+        {"http://localhost.example.com/", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0,
+         "this machine"},
     };
     std::vector<WebRequestPtr> requests;
     for (const Case& c : cases) {

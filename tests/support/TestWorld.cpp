@@ -5,6 +5,8 @@
 #include <atomic>
 #include <random>
 
+#include "engine/net/WebRequest.h"
+
 namespace testing_support {
 
 std::filesystem::path FixturesDir() { return ZB_FIXTURES_DIR; }
@@ -60,6 +62,12 @@ TestWorld::TestWorld(WorldOptions o) {
     engine::Debug::SetEchoLevel(engine::LogType::Warning);
     engine_ = std::make_unique<engine::Engine>(eo);
 }
+
+// No test reaches or waits for the outside network: content configurations name real hosts.
+[[maybe_unused]] const bool kRequestsStayOnThisMachine = [] {
+    engine::WebRequest::KeepRequestsOnThisMachine(true);
+    return true;
+}();
 
 TestWorld::~TestWorld() { engine_.reset(); }
 
