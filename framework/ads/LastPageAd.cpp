@@ -228,7 +228,7 @@ std::shared_ptr<ApplicationInfo> ApplicationInfo::GetCurrent() {
         try {
             if (auto text = ReadFile(cached)) current = FromJson(Json::parse(*text));
         } catch (const std::exception& e) {
-            Utils::LogException(e, "Read AppStore Info from Cache");
+            Utils::LogException(e, "Read AppStore Info from Cache " + cached.string());
         }
     }
     if (!current) current = GetCurrentFromResources(engine::Application::platform());
@@ -456,6 +456,9 @@ Json LastPageAd::ContentToJson(const sdk::LastPageAdContent& c) {
 
 std::optional<sdk::LastPageAdContent> LastPageAd::ContentFromJson(const Json& j) {
     if (!j.is_object()) return std::nullopt;
+    // The game writes strings only: anything else is a damaged cache, not an empty field.
+    for (const char* key : {"headline", "adText", "destinationURL", "imageURL", "iconURL"})
+        if (j.contains(key) && !j.at(key).is_string()) return std::nullopt;
     sdk::LastPageAdContent c;
     c.headline = Str(j, "headline");
     c.adText = Str(j, "adText");
@@ -580,14 +583,18 @@ bool LastPageAd::TryInitFromCache() {
         if (!text) return false;
         auto content = ContentFromJson(Json::parse(*text));
         // A cache is outside input too: it must lead to https and show only https pictures.
-        if (!content || !StoreText::IsHttpsUrl(content->destinationURL)) return false;
+        if (!content || !StoreText::IsHttpsUrl(content->destinationURL)) {
+            engine::Debug::LogWarning("Last Page Ad: the cache " + file.string() +
+                                      " is ignored (not an object of texts with an https destination)");
+            return false;
+        }
         if (!StoreText::IsHttpsUrl(content->imageURL)) content->imageURL.clear();
         if (!StoreText::IsHttpsUrl(content->iconURL)) content->iconURL.clear();
         sdk::MediationSettings::SetLastPageAdContent(*content);
         AdsManager::Log("Last Page Ad init from cache");
         return true;
     } catch (const std::exception& e) {
-        Utils::LogException(e, "Read Last Page Ad Content from Cache");
+        Utils::LogException(e, "Read Last Page Ad Content from Cache " + file.string());
         return false;
     }
 }
