@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Image.h"
+#include "engine/render/Quality.h"
 #include "engine/render/Render.h"
 #include "engine/render/SdlBackend.h"
 
@@ -59,10 +60,14 @@ void SyncScreen(RenderState& st) {
     if (auto* sdl = dynamic_cast<SdlBackend*>(&be)) {
         // Off screen, the surface follows the screen size; in a window, the screen follows
         // the drawable.
-        if (sdl->headless())
+        if (sdl->headless()) {
             sdl->Resize(screen.width, screen.height);
-        else
+        } else {
+            const QualityLevel& q = QualitySettings::current();
+            sdl->SetVSync(q.vSync);
+            sdl->SetRenderScale(q.renderScale);
             sdl->RefreshOutputSize();
+        }
     }
     if (screen.width != be.width() || screen.height != be.height()) {
         screen.width = be.width();

@@ -111,6 +111,7 @@ std::unique_ptr<SdlBackend> SdlBackend::CreateWindow(const WindowOptions& o, std
     Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
     if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
     b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
+    b->vsync_ = o.vsync && b->renderer_;
     if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!b->renderer_) {
         error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
@@ -145,6 +146,11 @@ void SdlBackend::ReleaseAll() {
     for (auto& [t, tex] : targets_)
         SDL_DestroyTexture(tex);
     targets_.clear();
+    if (screenTex_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(screenTex_);
+        screenTex_ = nullptr;
+    }
     cpu_.clear();
     target_ = nullptr;
 }
@@ -162,7 +168,7 @@ void SdlBackend::Forget(const Texture2D* t) {
     }
     if (auto it = targets_.find(t); it != targets_.end()) {
         if (target_ == t) {
-            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetRenderTarget(renderer_, ScreenTarget());
             target_ = nullptr;
         }
         SDL_DestroyTexture(it->second);
@@ -186,10 +192,50 @@ void SdlBackend::RefreshOutputSize() {
     int pw = 0, ph = 0, ww = 0, wh = 0;
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     SDL_GetWindowSize(window_, &ww, &wh);
-    outW_ = std::max(1, pw);
-    outH_ = std::max(1, ph);
+    outW_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(pw) * renderScale_)));
+    outH_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(ph) * renderScale_)));
     scaleX_ = ww > 0 ? static_cast<float>(outW_) / ww : 1.0f;
     scaleY_ = wh > 0 ? static_cast<float>(outH_) / wh : 1.0f;
+}
+
+void SdlBackend::SetRenderScale(float scale) {
+    scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+    if (!window_ || scale == renderScale_) return;
+    renderScale_ = scale;
+    if (screenTex_ && scale >= 1.0f) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_DestroyTexture(screenTex_);
+        screenTex_ = nullptr;
+    }
+    RefreshOutputSize();
+}
+
+void SdlBackend::SetVSync(bool on) {
+    if (!window_ || !renderer_ || on == vsync_) return;
+    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0)
+        vsync_ = on;
+    else
+        Debug::LogWarning(std::string("vsync: ") + SDL_GetError());
+}
+
+SDL_Texture* SdlBackend::ScreenTarget() {
+    if (!window_ || renderScale_ >= 1.0f) return nullptr;
+    if (screenTex_) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(screenTex_, nullptr, nullptr, &w, &h);
+        if (w == outW_ && h == outH_) return screenTex_;
+        SDL_DestroyTexture(screenTex_);
+    }
+    screenTex_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    if (!screenTex_) {
+        Debug::LogError(std::string("render scale: ") + SDL_GetError() + "; drawing at full size");
+        renderScale_ = 1.0f;
+        RefreshOutputSize();
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(screenTex_, SDL_ScaleModeLinear);
+    return screenTex_;
 }
 
 int SdlBackend::width() const {
@@ -301,7 +347,7 @@ void SdlBackend::Begin(Color clear, Texture2D* target) {
     }
     BeforeSdl();
     if (surface_) blit_.Prepare();
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, ScreenTarget());
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
@@ -316,7 +362,7 @@ void SdlBackend::BeginLoad(Texture2D* target) {
         return;
     }
     BeforeSdl();
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, ScreenTarget());
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
@@ -341,7 +387,7 @@ void SdlBackend::StartTarget(Texture2D* target, const Color* clear) {
     if (!tex) {
         Debug::LogError("render target '" + target->name + "': " + SDL_GetError());
         targets_.erase(target);
-        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, ScreenTarget());
         target_ = nullptr;
         return;
     }
@@ -671,7 +717,7 @@ void SdlBackend::End() {
                 t->Apply();
             }
         }
-        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetRenderTarget(renderer_, ScreenTarget());
         target_ = nullptr;
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
@@ -683,7 +729,15 @@ void SdlBackend::End() {
 }
 
 void SdlBackend::Present() {
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (screenTex_ && renderScale_ < 1.0f) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, screenTex_, nullptr, nullptr);
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace engine

@@ -53,6 +53,13 @@ public:
     void Resize(int width, int height);
     // Window backend: re-reads the drawable size (after a resize or a display change).
     void RefreshOutputSize();
+    // Window backend: the screen is drawn into a texture of this share of the window's pixels
+    // (0.25 … 1) and stretched to the window when presented; width() and height() and the
+    // pointer's pixels follow it. 1 draws straight into the window.
+    void SetRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    void SetVSync(bool on);
+    bool vSync() const { return vsync_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     // Window points to drawable pixels (1 unless high-DPI).
@@ -82,6 +89,8 @@ private:
     bool TryParallelogram(const Texture2D* tex, const int tri[6]);
     void FlushTriangles(const Texture2D* tex);
     void ReleaseAll();
+    // What drawing to the screen draws into: the scaled screen texture, or the window (null).
+    SDL_Texture* ScreenTarget();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -91,6 +100,9 @@ private:
     bool ownsVideo_ = false;
     int outW_ = 0, outH_ = 0;
     float scaleX_ = 1, scaleY_ = 1;
+    float renderScale_ = 1;
+    SDL_Texture* screenTex_ = nullptr;
+    bool vsync_ = false;
     Texture2D* target_ = nullptr;
     int curW_ = 0, curH_ = 0;  // size of what is drawn to now
     BlendMode blend_ = BlendMode::Alpha;
