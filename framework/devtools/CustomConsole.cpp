@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <mutex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
@@ -14,11 +13,6 @@ namespace framework {
 
 using namespace engine;
 using namespace engine::ui;
-
-struct CustomConsole::Inbox {
-    std::mutex mutex;
-    std::vector<CustomConsole::Log> items;
-};
 
 namespace {
 
@@ -198,37 +192,21 @@ bool CustomConsole::IsVisible() const {
 }
 
 void CustomConsole::OnEnable() {
-    if (!inbox_) inbox_ = std::make_shared<Inbox>();
-    std::weak_ptr<Inbox> inbox = inbox_;
-    listener_ = Debug::AddListener([inbox](const LogEntry& e) {
-        auto box = inbox.lock();
-        if (!box) return;
-        std::lock_guard lock(box->mutex);
-        box->items.push_back({e.message, e.stackTrace, FromEngine(e.type)});
-        // A console that is not stepped (its scene is paused) still keeps a bounded inbox.
-        if (box->items.size() > kMaxLogs) box->items.erase(box->items.begin());
-    });
+    inbox_.Start();
 }
 
 void CustomConsole::OnDisable() {
-    if (listener_) Debug::RemoveListener(listener_);
-    listener_ = 0;
+    inbox_.Stop();
 }
 
 void CustomConsole::OnDestroy() {
-    OnDisable();
-    inbox_.reset();
+    inbox_.Stop();
     if (gameObject()) engine::Destroy(gameObject());
 }
 
 void CustomConsole::LateUpdate() {
-    std::vector<Log> arrived;
-    if (inbox_) {
-        std::lock_guard lock(inbox_->mutex);
-        arrived.swap(inbox_->items);
-    }
-    for (auto& l : arrived)
-        HandleLog(l.Message, l.StackTrace, l.Type);
+    for (auto& e : inbox_.Take())
+        HandleLog(e.message, e.stackTrace, FromEngine(e.type));
     // The text element is rebuilt once a frame at most, and only while it is shown.
     if (dirty_ && IsVisible() && _textUi) {
         _textUi->text = ShownText();

@@ -12,6 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "framework/devtools/LogInbox.h"
 
 namespace engine::ui {
 class Text;
@@ -69,16 +70,12 @@ private:
     void Append(const Log& logItem);
     void Trim();
 
-    // Log lines may come from worker threads (web requests, picture writers); they wait here
-    // and the console takes them on the main thread.
-    struct Inbox;
-    std::shared_ptr<Inbox> inbox_;
+    LogInbox inbox_{kMaxLogs};
     bool _collapse = false;
     // The shown entries' texts, oldest first (the builder of the shown text).
     std::deque<std::string> shown_;
     size_t shownChars_ = 0;
     bool dirty_ = false;
-    int listener_ = 0;
 };
 
 }  // namespace framework
