@@ -14,6 +14,7 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "framework/devtools/DevTools.h"
 #include "game/autoplay/Autoplay.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
     // menu's button would store it, so the scene plays the age group's game.
     if (o.autoplay && !o.scene.empty()) engine::PlayerPrefs::SetInt("controlSwipe", o.age == 2 ? 1 : 0);
     if (!e.Boot(o.scene)) return 2;
+    // A developer build's screenshot hotkeys and console; nothing in a release build.
+    framework::DevTools::Start();
 
     engine::ScriptPlayer player(std::move(script));
     const float headlessDt = 1.0f / 60.0f;

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Render.h"
+#include "engine/ui/Ui.h"
+#include "framework/core/Settings.h"
+#include "framework/devtools/AccessCode.h"
+#include "framework/devtools/HiddenInformation.h"
+#include "framework/ui/BackKey.h"
+#include "tests/framework/UiPanelsTestSupport.h"
+
+using namespace framework;
+using testing_support::TestWorld;
+using AccessWindow = HiddenInformation::AccessWindow;
+using HiddenWindow = HiddenInformation::HiddenWindow;
+
+namespace {
+constexpr const char* kCode = "2468";
+
+// The menu with a hidden spot, and the access code set as the settings hold it.
+HiddenInformation* Boot(TestWorld& w) {
+    EXPECT_TRUE(w->Boot("MainMenu"));
+    w.Frames(2);
+    ZunoSettingsData d = ZunoSettings::settings();
+    d.hidden_info_code_salt = "00112233445566778899aabbccddeeff";
+    d.hidden_info_code_hash = AccessCode::Hash(kCode, d.hidden_info_code_salt);
+    ZunoSettings::Override(d);
+    return engine::GameObject::Create("Spot", true)->AddComponent<HiddenInformation>();
+}
+
+void Taps(TestWorld& w, HiddenInformation* spot, int n, float apart) {
+    for (int i = 0; i < n; ++i) {
+        spot->Tap();
+        w.Frames(static_cast<int>(apart / 0.1f + 0.5f), 0.1f);
+    }
+}
+
+// Long waits in big steps: only the clocks matter.
+void Wait(TestWorld& w, float seconds) {
+    w.Frames(static_cast<int>(seconds / 0.5f) + 1, 0.5f);
+}
+
+void Enter(const std::string& code) {
+    auto a = AccessWindow::current();
+    ASSERT_TRUE(a);
+    a->passwordInput->text = code;
+    a->CheckValidPassword();
+}
+
+std::string Active() {
+    return engine::SceneManager::GetActiveScene().name();
+}
+}  // namespace
+
+#if ZB_DEVTOOLS
+
+TEST(HiddenInformation, SixTapsWithinEightSecondsOfTheFirstOpenTheAccessWindow) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, float>> series;  // taps and the seconds between them
+        bool opens;
+    };
+    for (const Case& c :
+         {Case{"five quick taps", {{5, 0.2f}}, false}, Case{"six quick taps", {{6, 0.2f}}, true},
+          Case{"six taps over nine seconds", {{6, 1.8f}}, false},
+          Case{"a new series after a pause", {{3, 0.2f}, {1, 8.5f}, {6, 0.2f}}, true},
+          Case{"the old series is not continued", {{4, 0.2f}, {1, 8.5f}, {4, 0.2f}}, false}}) {
+        TestWorld w(ui_test::UiWorld());
+        HiddenInformation* spot = Boot(w);
+        for (auto [n, apart] : c.series)
+            Taps(w, spot, n, apart);
+        EXPECT_EQ(static_cast<bool>(AccessWindow::current()), c.opens) << c.what;
+        EXPECT_EQ(Active(), "MainMenu") << c.what;  // the child's scene stays until the code is right
+    }
+}
+
+TEST(HiddenInformation, WrongCodesKeepTheSceneAndLockTheWindowForLongerEachTime) {
+    TestWorld w(ui_test::UiWorld());
+    HiddenInformation* spot = Boot(w);
+    Taps(w, spot, 6, 0.1f);
+    auto a = AccessWindow::current();
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->passwordInput->contentType, engine::ui::InputField::ContentType::Pin);  // masked digits
+    Enter("1111");
+    Enter("");  // an empty field is no try
+    Enter("2469");
+    w.Frames(2);
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_TRUE(engine::SceneManager::GetSceneByName("MainMenu").isLoaded());
+    EXPECT_EQ(a->status->text, "Wrong code");
+    Enter("0000");  // the third
+    w.Frames(1);
+    EXPECT_TRUE(AccessCode::IsLocked());
+    EXPECT_FALSE(a->passwordInput->interactable);
+    EXPECT_EQ(a->status->text, "Locked: try again in 30 s");
+    Enter(kCode);  // the right code does nothing while locked
+    w.Frames(2);
+    EXPECT_EQ(Active(), "MainMenu");
+    Wait(w, 30);
+    EXPECT_FALSE(AccessCode::IsLocked());
+    EXPECT_TRUE(a->passwordInput->interactable);
+    for (const char* wrong : {"1", "12", "123"})
+        Enter(wrong);
+    EXPECT_NEAR(AccessCode::SecondsLeft(), 60, 0.1f);  // twice as long
+    Wait(w, 60);
+    Enter(kCode);
+    EXPECT_EQ(AccessCode::failures(), 0);
+    w.Frames(3);
+    EXPECT_EQ(Active(), "HiddenInfo");
+    EXPECT_FALSE(w.log.Contains(kCode));  // never written anywhere
+}
+
+TEST(HiddenInformation, TheRightCodeReplacesTheSceneWithTheWindowAndClosingGoesBack) {
+    TestWorld w(ui_test::UiWorld());
+    HiddenInformation* spot = Boot(w);
+    Taps(w, spot, 6, 0.1f);
+    Enter(kCode);
+    EXPECT_FALSE(AccessWindow::current());
+    w.Frames(4);
+    EXPECT_EQ(Active(), "HiddenInfo");
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("MainMenu").isLoaded());
+    auto* cam = engine::GameObject::Find("Camera")->GetComponent<engine::Camera>();
+    EXPECT_EQ(engine::Color32(cam->backgroundColor), engine::Color32(140, 57, 57, 255));
+    auto window = HiddenWindow::current();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->built);
+    EXPECT_EQ(window->backToSceneName, "MainMenu");
+    const std::string info = window->infoText->text;
+    EXPECT_EQ(info.rfind(
+                  engine::Application::identifier() + ": <b>" + engine::Application::version() + "</b>\n", 0),
+              0u);
+    EXPECT_NE(info.find("\nRate Me is <b>not defined!</b>"), std::string::npos);
+    EXPECT_EQ(window->lastAdInfo[1]->text, "Last Interstitial information not found");
+    EXPECT_EQ(window->currentAdInfo[2]->text, "Rewarded Ad laod error: unknown");
+    // The rows are there, "Close" among them.
+    engine::ui::Button* close = nullptr;
+    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
+        for (auto* t : b->gameObject()->GetComponentsInChildren<engine::ui::Text>())
+            if (t->text == "Close") close = b;
+    ASSERT_NE(close, nullptr);
+    window.reset();
+    close->onClick.Invoke();
+    w.Frames(3);
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_FALSE(HiddenWindow::current());
+}
+
+TEST(HiddenInformation, CancelAndTheBackKeyCloseTheAccessWindowOverTheScene) {
+    TestWorld w(ui_test::UiWorld());
+    HiddenInformation* spot = Boot(w);
+    for (int way = 0; way < 2; ++way) {
+        Taps(w, spot, 6, 0.1f);
+        ASSERT_TRUE(AccessWindow::current());
+        if (way == 0)
+            AccessWindow::current()->LoadFirstScene();
+        else
+            ui_test::PressBack(w);
+        w.Frames(1);
+        EXPECT_FALSE(AccessWindow::current()) << way;
+        EXPECT_EQ(Active(), "MainMenu");
+    }
+    spot->active = false;
+    Taps(w, spot, 8, 0.1f);
+    EXPECT_FALSE(AccessWindow::current());
+}
+
+TEST(HiddenInformation, TheStatusLinesAndTheBannerMirror) {
+    HiddenWindow::AdListener l;
+    l.type = HiddenWindow::AdType::Rewarded;
+    std::vector<std::string> seen;
+    TestWorld w(ui_test::UiWorld());
+    auto* g = engine::GameObject::Create("Line", true);
+    l.info = g->AddComponent<engine::ui::Text>();
+    auto step = [&](auto f) {
+        f();
+        seen.push_back(l.info->text);
+    };
+    step([&] { l.OnShown(); });
+    step([&] { l.OnHidden(); });
+    step([&] { l.OnShown(); });
+    step([&] { l.OnCompleted(); });
+    step([&] { l.OnHidden(); });
+    step([&] { l.OnShowFailed("no fill"); });
+    step([&] { l.OnClicked(); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"Rewarded Ad: Visible", "Rewarded Ad: Successful Impression",
+                                              "Rewarded Ad: Visible", "Rewarded Ad: Completed",
+                                              "Rewarded Ad: Impression and Completed",
+                                              "Rewarded Ad Show failed: no fill", "Rewarded Ad: Clicked"}));
+    using P = HiddenWindow::BannerPosition;
+    for (auto [from, bottom, to] : {std::tuple{P::TopLeft, false, P::BottomLeft},
+                                    {P::TopRight, false, P::BottomRight},
+                                    {P::TopCenter, false, P::BottomCenter},
+                                    {P::BottomCenter, true, P::TopCenter},
+                                    {P::BottomLeft, true, P::TopLeft},
+                                    {P::BottomRight, true, P::TopRight}}) {
+        auto [isBottom, mirrored] = HiddenWindow::MirrorBannerPosition(from);
+        EXPECT_EQ(isBottom, bottom);
+        EXPECT_EQ(mirrored, to);
+    }
+}
+
+#else
+
+TEST(HiddenInformation, WithoutTheDeveloperToolsTheSpotDoesNothing) {
+    TestWorld w(ui_test::UiWorld());
+    HiddenInformation* spot = Boot(w);
+    Taps(w, spot, 30, 0.1f);
+    HiddenInformation::ShowAccessWindow();
+    w.Frames(2);
+    EXPECT_FALSE(AccessWindow::current());
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_EQ(spot->clicksInRow, 0);
+}
+
+#endif
+
+TEST(AccessCode, TheHashIsSaltedAndAMissingOrDamagedSettingMatchesNothing) {
+    const std::string salt1 = "000102030405060708090a0b0c0d0e0f", salt2 = "0f0e0d0c0b0a09080706050403020100";
+    if (!kDevToolsBuilt) {
+        EXPECT_FALSE(AccessCode::Matches(kCode, salt1, AccessCode::Hash(kCode, salt1)));
+        return;
+    }
+    const std::string h1 = AccessCode::Hash(kCode, salt1), h2 = AccessCode::Hash(kCode, salt2);
+    EXPECT_EQ(h1.size(), 64u);
+    EXPECT_NE(h1, h2);
+    EXPECT_EQ(h1.find(kCode), std::string::npos);
+    // The same derivation as the settings tool (PBKDF2-HMAC-SHA256, 100000 rounds).
+    EXPECT_EQ(h1, "6b27f7b5c0d56a1e644595b276cc3a6c9fffe1a44078e5a048e683b47fc1e4b8");
+    struct Case {
+        std::string code, salt, hash;
+        bool matches;
+    };
+    for (const Case& c : {Case{kCode, salt1, h1, true},
+                          {kCode, salt2, h1, false},
+                          {"2467", salt1, h1, false},
+                          {"", salt1, h1, false},
+                          {kCode, "", h1, false},
+                          {kCode, salt1, "", false},
+                          {kCode, "zz", h1, false},
+                          {kCode, salt1, h1.substr(0, 62), false},
+                          {kCode + std::string("0"), salt1, h1, false}})
+        EXPECT_EQ(AccessCode::Matches(c.code, c.salt, c.hash), c.matches)
+            << c.code << " " << c.salt << " " << c.hash;
+    EXPECT_EQ(AccessCode::NewSalt().size(), 32u);
+    EXPECT_NE(AccessCode::NewSalt(), AccessCode::NewSalt());
+}
