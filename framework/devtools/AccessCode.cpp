@@ -23,7 +23,7 @@ struct LockState {
 };
 engine::Static<LockState> g_lock;
 
-bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
+[[maybe_unused]] bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
     if (hex.empty() || hex.size() % 2) return false;
     out.clear();
     for (size_t i = 0; i < hex.size(); i += 2) {
@@ -41,7 +41,7 @@ bool FromHex(const std::string& hex, std::vector<unsigned char>& out) {
     return true;
 }
 
-std::string ToHex(const unsigned char* p, size_t n) {
+[[maybe_unused]] std::string ToHex(const unsigned char* p, size_t n) {
     static const char* digits = "0123456789abcdef";
     std::string s;
     for (size_t i = 0; i < n; ++i) {

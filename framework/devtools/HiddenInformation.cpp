@@ -664,7 +664,8 @@ void HiddenWindow::PlaceBanner(int column) {
                                                  BannerPosition::BottomRight};
     static constexpr BannerPosition tops[] = {BannerPosition::TopLeft, BannerPosition::TopCenter,
                                               BannerPosition::TopRight};
-    seams::RefreshSmallBanner((bottom ? bottoms : tops)[std::clamp(column, 0, 2)]);
+    const size_t c = column <= 0 ? 0 : column >= 2 ? 2 : static_cast<size_t>(column);
+    seams::RefreshSmallBanner(bottom ? bottoms[c] : tops[c]);
     RefreshBannerPlace();
 }
 

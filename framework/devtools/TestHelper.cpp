@@ -139,9 +139,14 @@ void TestHelper::Build() {
     openGroup = group;
     systemInfo = Label(Child(group, "SystemInfo"), TextAnchor::UpperLeft);
     scaleLabel = Label(Child(group, "ScaleLabel"), TextAnchor::LowerCenter);
+    scaleLabel->text = "<b>Scale x1</b>";
     GameObject* slider = Child(group, "Scale");
     slider->AddComponent<Image>()->color = Color(1, 1, 1, 0.5f);
     GameObject* handle = Child(slider, "Handle");
+    handle->rectTransform()->SetPivot({0.5f, 0.5f});
+    handle->rectTransform()->SetAnchorMin({0, 0});
+    handle->rectTransform()->SetAnchorMax({0, 1});
+    handle->rectTransform()->SetSizeDelta({0, 0});  // the bar sets its anchors
     handle->AddComponent<Image>()->color = Color(0.2f, 0.6f, 1.0f, 0.9f);
     auto* bar = slider->AddComponent<Scrollbar>();
     bar->handleRect = handle->rectTransform();

@@ -6,9 +6,14 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Ui.h"
+#include "engine/core/Time.h"
+#include "framework/audio/AudioControllerBase.h"
+#include "framework/audio/AudioStreamContainer.h"
+#include "framework/core/ServiceContainer.h"
 #include "framework/core/Settings.h"
 #include "framework/devtools/AccessCode.h"
 #include "framework/devtools/HiddenInformation.h"
+#include "framework/devtools/TestHelper.h"
 #include "framework/ui/BackKey.h"
 #include "tests/framework/UiPanelsTestSupport.h"
 
@@ -39,11 +44,11 @@ void Taps(TestWorld& w, HiddenInformation* spot, int n, float apart) {
 }
 
 // Long waits in big steps: only the clocks matter.
-void Wait(TestWorld& w, float seconds) {
+[[maybe_unused]] void Wait(TestWorld& w, float seconds) {
     w.Frames(static_cast<int>(seconds / 0.5f) + 1, 0.5f);
 }
 
-void Enter(const std::string& code) {
+[[maybe_unused]] void Enter(const std::string& code) {
     auto a = AccessWindow::current();
     ASSERT_TRUE(a);
     a->passwordInput->text = code;
@@ -246,4 +251,40 @@ TEST(AccessCode, TheHashIsSaltedAndAMissingOrDamagedSettingMatchesNothing) {
             << c.code << " " << c.salt << " " << c.hash;
     EXPECT_EQ(AccessCode::NewSalt().size(), 32u);
     EXPECT_NE(AccessCode::NewSalt(), AccessCode::NewSalt());
+}
+
+TEST(TestHelper, ListsErrorsWithThreeStackLinesAndStepsTheGameSpeed) {
+    TestWorld w(ui_test::UiWorld());
+    Boot(w);
+    auto* h = ServiceContainer::AddComponent<TestHelper>();
+    w.Frames(1);
+    EXPECT_FALSE(h->errorsButton->gameObject()->activeSelf());
+    engine::Debug::LogWarning("not an error");
+    engine::Debug::Log("nor this");
+    engine::Debug::Write(engine::LogType::Error, "broken", "at a\n\nat b\nat c\nat d\n");
+    w.Frames(1);
+    EXPECT_EQ(h->errorsCount, 1);
+    EXPECT_EQ(h->errorsList, "-- broken\n > at a\n > at b\n > at c\n\n");
+    EXPECT_TRUE(h->errorsButton->gameObject()->activeSelf());
+    EXPECT_EQ(h->errorsLabel->text, "ERRORS: 1");
+    h->errorsButton->onClick.Invoke();
+    EXPECT_TRUE(h->errorPanel->activeSelf());
+    EXPECT_FALSE(h->errorsButton->gameObject()->activeSelf());
+    h->SetErrorsLogOpen(false);
+
+    for (auto [slider, scale] : {std::pair{0.0f, 0.0f}, {0.34f, 1.0f}, {0.5f, 1.5f}, {1.0f, 3.0f}})
+        EXPECT_FLOAT_EQ(TestHelper::ScaleFromSlider(slider), scale) << slider;
+    h->scaleSlider->SetValue(0.5f);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.5f);
+    EXPECT_EQ(h->scaleLabel->text, "<b>Scale x1.5</b>");
+    ASSERT_FALSE(AudioControllerBase::GetGroups().empty());
+    for (AudioStreamContainer* g : AudioControllerBase::GetGroups())
+        EXPECT_TRUE(g->HandleTimeScale());  // the sounds follow the game's speed from the first change
+    EXPECT_EQ(TestHelper::FpsText(10), "<color=red> FPS: 10</color>");
+    EXPECT_EQ(TestHelper::FpsText(30), "<color=orange> FPS: 30</color>");
+    EXPECT_EQ(TestHelper::FpsText(60), " FPS: 60");
+    engine::Ref<engine::GameObject> overlay = h->overlay;
+    engine::Destroy(h);
+    w.Frames(1);
+    EXPECT_FALSE(overlay);
 }
