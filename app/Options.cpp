@@ -1,12 +1,46 @@
 #include "app/Options.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/core/Text.h"
 
 namespace app {
+
+using engine::Excerpt;
+
+namespace {
+
+// A whole number written in plain digits only, within [lo, hi]: no sign, blanks or
+// wrap-around (4294967360 is not 64).
+bool WholeNumber(const std::string& v, long long lo, long long hi, long long& out) {
+    if (v.empty() || v.size() > 18 || v.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long long n = std::stoll(v);
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
+
+// A finite decimal number within [lo, hi].
+bool Number(const std::string& v, double lo, double hi, double& out) {
+    if (v.empty() || std::isspace(static_cast<unsigned char>(v[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double d = std::strtod(v.c_str(), &end);
+    if (*end || errno == ERANGE || !std::isfinite(d) || d < lo || d > hi) return false;
+    out = d;
+    return true;
+}
+
+}  // namespace
 
 std::string Usage() {
     return "Usage: dragonbook [OPTIONS]\n"
@@ -39,6 +73,32 @@ std::string DefaultDataDir() {
     return ".dragonbook";
 }
 
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+        error = "the data folder " + dir + " is a file, not a folder";
+        return false;
+    }
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        error = "cannot make the data folder " + dir + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
+    // Write permission alone does not tell a read-only disk or a full one: write a byte.
+    const fs::path probe = fs::path(dir) / (".write-test-" + std::to_string(::getpid()));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && ::write(fd, "x", 1) == 1;
+    const std::string why = std::strerror(errno);
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    ::unlink(probe.c_str());
+    if (!ok) {
+        error = "cannot write in the data folder " + dir + " (" + why + ")";
+        return false;
+    }
+    return true;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
     std::string safeAreaText;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -64,7 +124,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
         else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
-                error = "--age is 2 or 5, not \"" + v + "\"";
+                error = "--age is 2 or 5, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             o.age = v[0] - '0';
@@ -74,20 +134,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             int count = 1;
             if (size_t colon = v.rfind(':'); colon != std::string::npos) {
                 name = v.substr(0, colon);
-                std::string n = v.substr(colon + 1);
-                char* end = nullptr;
-                errno = 0;
-                long c = std::strtol(n.c_str(), &end, 10);
-                if (n.empty() || !std::isdigit(static_cast<unsigned char>(n[0])) || *end || errno == ERANGE ||
-                    c < 1 || c > INT_MAX) {
-                    error =
-                        "--until-scene needs NAME or NAME:N with N a whole number from 1, not \"" + v + "\"";
+                long long c = 0;
+                if (!WholeNumber(v.substr(colon + 1), 1, INT_MAX, c)) {
+                    error = "--until-scene needs NAME or NAME:N with N a whole number from 1, not \"" +
+                            Excerpt(v) + "\"";
                     return false;
                 }
                 count = static_cast<int>(c);
             }
             if (name.empty()) {
-                error = "--until-scene needs a scene name, not \"" + v + "\"";
+                error = "--until-scene needs a scene name, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             o.untilScene = name;
@@ -106,72 +162,61 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.screenshots)) return false;
         } else if (a == "--screenshot-every") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s <= 0) {
-                error = "--screenshot-every needs a positive number of seconds, not \"" + v + "\"";
+            if (!Number(v, kMinScreenshotEvery, kMaxSeconds, o.screenshotEvery)) {
+                error = "--screenshot-every needs a number of seconds from 0.01 to 10000000, not \"" +
+                        Excerpt(v) + "\"";
                 return false;
             }
-            o.screenshotEvery = s;
         } else if (a == "--lang") {
             if (!value(o.lang)) return false;
         } else if (a == "--seconds") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !std::isfinite(s) || s < 0) {
-                error = "--seconds needs a number of seconds, not \"" + v + "\"";
+            double s = 0;
+            if (!Number(v, 0, kMaxSeconds, s)) {
+                error = "--seconds needs a number of seconds from 0 to 10000000, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             o.seconds = s;
         } else if (a == "--size") {
             if (!value(v)) return false;
-            int w = 0, h = 0;
-            char x = 0, extra = 0;
-            if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') ||
-                w < 64 || h < 64 || w > 8192 || h > 8192) {
-                error = "--size needs WxH with 64..8192 pixels each, not \"" + v + "\"";
+            const size_t x = v.find_first_of("xX");
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !WholeNumber(v.substr(0, x), kMinSide, kMaxSide, w) ||
+                !WholeNumber(v.substr(x + 1), kMinSide, kMaxSide, h)) {
+                error = "--size needs WxH with 64..8192 pixels each, not \"" + Excerpt(v) + "\"";
                 return false;
             }
             // Phones hold the game in landscape; a portrait window would only show a thin band.
             if (h > w) {
-                error =
-                    "--size: the game is played in landscape (width at least the height), not \"" + v + "\"";
+                error = "--size: the game is played in landscape (width at least the height), not \"" +
+                        Excerpt(v) + "\"";
                 return false;
             }
-            o.width = w;
-            o.height = h;
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (a == "--safe-area") {
             if (!value(v)) return false;
-            int n[4] = {};
+            long long n[4] = {};
             size_t at = 0;
             bool ok = true;
             for (int k = 0; k < 4 && ok; ++k) {
                 size_t end = k < 3 ? v.find(',', at) : v.size();
-                std::string part = end == std::string::npos ? std::string() : v.substr(at, end - at);
-                char* stop = nullptr;
-                errno = 0;
-                long x = part.empty() || !std::isdigit(static_cast<unsigned char>(part[0]))
-                             ? -1
-                             : std::strtol(part.c_str(), &stop, 10);
-                ok = x >= 0 && x <= 8192 && errno != ERANGE && stop && !*stop;
-                n[k] = static_cast<int>(x);
+                ok = end != std::string::npos && WholeNumber(v.substr(at, end - at), 0, kMaxSide, n[k]);
                 at = end == std::string::npos ? v.size() : end + 1;
             }
             if (!ok) {
-                error = "--safe-area needs L,T,R,B: four whole numbers of pixels, not \"" + v + "\"";
+                error = "--safe-area needs L,T,R,B: four whole numbers of pixels, not \"" + Excerpt(v) + "\"";
                 return false;
             }
-            o.safeArea = {n[0], n[1], n[2], n[3]};
+            o.safeArea = {static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]),
+                          static_cast<int>(n[3])};
             safeAreaText = v;
         } else if (a == "--seed") {
             if (!value(v)) return false;
-            char* end = nullptr;
-            errno = 0;
-            unsigned long s = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE ||
-                s > UINT_MAX) {
-                error = "--seed needs a whole number 0.." + std::to_string(UINT_MAX) + ", not \"" + v + "\"";
+            long long s = 0;
+            if (!WholeNumber(v, 0, UINT_MAX, s)) {
+                error = "--seed needs a whole number 0.." + std::to_string(UINT_MAX) + ", not \"" +
+                        Excerpt(v) + "\"";
                 return false;
             }
             o.seed = static_cast<unsigned>(s);
@@ -182,11 +227,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             else if (v == "linux")
                 o.platform = engine::RuntimePlatform::LinuxPlayer;
             else {
-                error = "--platform is android or linux, not \"" + v + "\"";
+                error = "--platform is android or linux, not \"" + Excerpt(v) + "\"";
                 return false;
             }
         } else {
-            error = "unknown option \"" + a + "\"";
+            error = "unknown option \"" + Excerpt(a) + "\"";
             return false;
         }
     }

@@ -31,10 +31,18 @@ struct Options {
     int untilSceneCount = 1;  // …for this time
 };
 
+// Ranges of the option values.
+constexpr int kMinSide = 64, kMaxSide = 8192;  // --size, each side
+constexpr double kMinScreenshotEvery = 0.01;   // --screenshot-every: below a frame means every frame
+constexpr double kMaxSeconds = 1e7;            // --seconds and --screenshot-every
+
 // Parses argv; false with `error` for an unknown or bad option.
 bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string Usage();
 // The user's data folder ($XDG_DATA_HOME or ~/.local/share) for this game.
 std::string DefaultDataDir();
+// Makes the data folder if needed and checks that a file can be written in it: a game that
+// cannot keep what the child did must not start. False with `error` saying why.
+bool PrepareDataDir(const std::string& dir, std::string& error);
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
@@ -39,6 +40,10 @@ int main(int argc, char** argv) {
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
+    if (!app::PrepareDataDir(eo.dataDir.string(), error)) {
+        std::fprintf(stderr, "dragonbook: %s\n", error.c_str());
+        return 2;
+    }
     if (!o.contentDir.empty()) eo.contentDir = o.contentDir;
     eo.platform = o.platform;
     eo.width = o.width;
@@ -101,15 +106,21 @@ int main(int argc, char** argv) {
 
     engine::ScriptPlayer player(std::move(script));
     const float headlessDt = 1.0f / 60.0f;
+    int activeScene = 0;
     // The run's clock is the simulated one (frames × dt); it goes on while the game is paused.
     while (!e.QuitRequested()) {
         float dt = window ? engine::Platform::FrameDelta() : headlessDt;
         if (o.seconds && e.time.unscaledTime + 1e-9 >= *o.seconds) break;
         player.Feed(e.time.unscaledTime + dt, e.screen.height, e.input);
         e.Step(dt);
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%.1f s", e.time.unscaledTime);
+        // The log says where the run is, so a damaged file can be told from a damaged scene.
+        if (engine::Scene scene = engine::SceneManager::GetActiveScene(); scene.handle() != activeScene) {
+            activeScene = scene.handle();
+            engine::Debug::Log(std::string(clock) + " scene " + scene.name() + " is active");
+        }
         if (until && until->Reached()) {
-            char clock[32];
-            std::snprintf(clock, sizeof clock, "%.1f s", e.time.unscaledTime);
             engine::Debug::Log(std::string(clock) + " " + untilName + " became active (visit " +
                                std::to_string(o.untilSceneCount) + "); quitting");
             break;

@@ -7,6 +7,8 @@ ZB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox fonts-dejavu-core fonts-comfortaa
 )
+# Only the fuzz preset needs clang and its libFuzzer runtime; tools/fuzz.sh installs them.
+ZB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 zb_install_deps() {
   local missing=()

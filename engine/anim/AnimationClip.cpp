@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/render/Render.h"
@@ -22,7 +23,9 @@ namespace {
 float Number(const Json& v, const std::string& where) {
     if (v.is_boolean()) return v.get<bool>() ? 1.0f : 0.0f;
     if (!v.is_number()) Fail(where, "expected a number");
-    return v.get<float>();
+    float f = 0;
+    if (!AsFloat(v, f)) Fail(where, "number out of range");
+    return f;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
@@ -36,8 +37,9 @@ float Float(const Json& j, const char* key, float fallback, const std::string& w
     auto it = j.find(key);
     if (it == j.end()) return fallback;
     if (it->is_boolean()) return it->get<bool>() ? 1.0f : 0.0f;
-    if (!it->is_number()) Fail(where, std::string("\"") + key + "\" must be a number");
-    return it->get<float>();
+    float f = 0;
+    if (!AsFloat(*it, f)) Fail(where, std::string("\"") + key + "\" must be a number within range");
+    return f;
 }
 
 bool Bool(const Json& j, const char* key, bool fallback, const std::string& where) {
@@ -219,8 +221,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
                 if (d->is_boolean())
                     p.defaultBool = d->get<bool>();
                 else if (d->is_number()) {
-                    p.defaultFloat = d->get<float>();
-                    p.defaultInt = static_cast<int>(d->get<double>());
+                    if (!AsFloat(*d, p.defaultFloat) || std::fabs(p.defaultFloat) > 2147483520.0f)
+                        Fail(at, "\"default\" is out of range");
+                    p.defaultInt = static_cast<int>(p.defaultFloat);
+                    if (int i = 0; AsInt(*d, i)) p.defaultInt = i;
                     p.defaultBool = p.defaultFloat != 0;
                 } else
                     Fail(at, "\"default\" must be a number or true/false");

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/audio/AudioDevice.h"
@@ -78,7 +79,28 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* b
     return ok;
 }
 
+// The bytes the WAV's sample data chunk declares beyond the end of the file: SDL plays what
+// is there without a word, so a cut clip would simply end early.
+uint64_t MissingWavBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(file, ec);
+    if (!in || ec) return 0;
+    uint64_t at = 12;
+    unsigned char head[8];
+    while (at + 8 <= size && in.seekg(static_cast<std::streamoff>(at)) &&
+           in.read(reinterpret_cast<char*>(head), 8)) {
+        const uint64_t length = head[4] | head[5] << 8 | head[6] << 16 | static_cast<uint64_t>(head[7]) << 24;
+        if (std::memcmp(head, "data", 4) == 0) return at + 8 + length > size ? at + 8 + length - size : 0;
+        at += 8 + length + (length & 1);
+    }
+    return 0;
+}
+
 bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& error) {
+    if (const uint64_t missing = MissingWavBytes(file))
+        Debug::LogWarning(file.string() + ": cut short (" + std::to_string(missing) +
+                          " bytes of sound are missing); playing what is there");
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
     if (!rw) {
         error = SDL_GetError();

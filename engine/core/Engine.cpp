@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Statics.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -87,14 +88,18 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     }
 
     // The build list; without one, scenes load by name only.
-    std::ifstream in(options_.contentDir / "Scenes" / "BuildList.json");
+    const auto listFile = options_.contentDir / "Scenes" / "BuildList.json";
+    std::ifstream in(listFile);
     if (in) {
         try {
             auto j = nlohmann::json::parse(in);
             for (auto& n : j.at("scenes")) buildList_.push_back(n.get<std::string>());
         } catch (const std::exception& e) {
-            Debug::LogError("Scenes/BuildList.json: " + std::string(e.what()));
+            buildList_.clear();  // a list read halfway would number the scenes wrongly
+            Debug::LogError("Scenes/BuildList.json: " + Excerpt(e.what(), 300));
         }
+    } else if (std::error_code ec; std::filesystem::exists(options_.contentDir / "Scenes", ec)) {
+        Debug::LogWarning(listFile.string() + " is missing: scenes load by name only");
     }
 
     // The world always has an active scene, so objects made before any load have a home.

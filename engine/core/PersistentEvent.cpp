@@ -1,5 +1,6 @@
 #include "engine/core/PersistentEvent.h"
 
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -113,11 +114,11 @@ void ReadPersistentCalls(const Json& j, std::vector<PersistentCall>* calls, Load
                 call.arg.boolValue = a->get<bool>();
             } else if (a->is_number_integer()) {
                 call.arg.kind = MethodArgKind::Int;
-                call.arg.intValue = a->get<int>();
-                call.arg.floatValue = a->get<float>();
+                if (!AsInt(*a, call.arg.intValue)) ctx.Fail("\"arg\" is out of range");
+                call.arg.floatValue = static_cast<float>(call.arg.intValue);
             } else if (a->is_number()) {
                 call.arg.kind = MethodArgKind::Float;
-                call.arg.floatValue = a->get<float>();
+                if (!AsFloat(*a, call.arg.floatValue)) ctx.Fail("\"arg\" is out of range");
             } else if (a->is_string()) {
                 call.arg.kind = MethodArgKind::String;
                 call.arg.stringValue = a->get<std::string>();

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -20,72 +23,152 @@ namespace engine {
 namespace {
 
 // Reads the complete top-level entries of a damaged file, up to where it breaks. An entry
-// counts once the next one begins or the object closes, so a value cut short is not taken
-// for a shorter one.
-class Salvage : public nlohmann::json_sax<nlohmann::json> {
+// counts once a comma or the closing brace follows it, or, for a string, once the string is
+// closed: a value cut short is never taken for a shorter one. The scan only finds where each
+// key and value ends; the JSON parser reads each of them, so they read as in a whole file.
+class Salvage {
 public:
-    nlohmann::json found = nlohmann::json::object();
+    explicit Salvage(const std::string& text) : t_(text) {}
 
-    bool null() override { return Scalar(nullptr); }
-    bool boolean(bool v) override { return Scalar(v); }
-    bool number_integer(number_integer_t v) override { return Scalar(v); }
-    bool number_unsigned(number_unsigned_t v) override { return Scalar(v); }
-    bool number_float(number_float_t v, const string_t&) override { return Scalar(v); }
-    bool string(string_t& v) override { return Scalar(v); }
-    bool binary(binary_t&) override { return Scalar(nullptr); }
-    bool start_object(std::size_t) override { return Open(); }
-    bool start_array(std::size_t) override { return Open(); }
-    bool end_object() override {
-        if (depth_ == 1) Commit();
-        --depth_;
-        return true;
-    }
-    bool end_array() override {
-        --depth_;
-        return true;
-    }
-    bool key(string_t& k) override {
-        if (depth_ == 1) {
-            Commit();
-            key_ = k;
+    nlohmann::json Run() {
+        nlohmann::json found = nlohmann::json::object();
+        SkipBlanks();
+        if (!Eat('{')) return found;
+        for (;;) {
+            SkipBlanks();
+            if (Eat('}')) return found;
+            size_t keyEnd = 0;
+            if (!StringEnd(keyEnd)) return found;
+            nlohmann::json key = Token(i_, keyEnd);
+            if (!key.is_string()) return found;
+            i_ = keyEnd;
+            SkipBlanks();
+            if (!Eat(':')) return found;
+            SkipBlanks();
+            const size_t start = i_;
+            size_t end = 0;
+            const bool isString = At('"');
+            if (!(isString ? StringEnd(end) : At('{') || At('[') ? NestedEnd(end) : ScalarEnd(end)))
+                return found;
+            nlohmann::json value = Token(start, end);
+            if (value.is_discarded()) return found;
+            i_ = end;
+            SkipBlanks();
+            const bool more = Eat(',');
+            if (more || At('}') || isString) found[key.get<std::string>()] = std::move(value);
+            if (!more) return found;
         }
-        return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception&) override {
-        // The last value is whole when a comma followed it, or when it is a closed string.
-        size_t at = std::min(position, text_.size());
-        while (at > 0 && std::isspace(static_cast<unsigned char>(text_[at - 1])))
-            --at;
-        const char last = at > 0 ? text_[at - 1] : '\0';
-        if (depth_ == 1 && (last == ',' || (last == '"' && pending_.is_string()))) Commit();
-        return false;
-    }
-    explicit Salvage(const std::string& text) : text_(text) {}
 
 private:
-    bool Scalar(nlohmann::json v) {
-        if (depth_ == 1) pending_ = std::move(v);
+    bool At(char c) const { return i_ < t_.size() && t_[i_] == c; }
+    bool Eat(char c) {
+        if (!At(c)) return false;
+        ++i_;
         return true;
     }
-    bool Open() {
-        if (depth_ == 1) pending_ = nlohmann::json::array();  // not a value the store keeps
-        ++depth_;
-        return true;
+    void SkipBlanks() {
+        while (i_ < t_.size() && (t_[i_] == ' ' || t_[i_] == '\t' || t_[i_] == '\n' || t_[i_] == '\r'))
+            ++i_;
     }
-    void Commit() {
-        if (!pending_.is_discarded()) found[key_] = std::move(pending_);
-        pending_ = nlohmann::json(nlohmann::json::value_t::discarded);
+    // One past the closing quote of the string that starts at i_.
+    bool StringEnd(size_t& end) const {
+        if (!At('"')) return false;
+        for (size_t j = i_ + 1; j < t_.size(); ++j) {
+            if (t_[j] == '\\')
+                ++j;
+            else if (t_[j] == '"') {
+                end = j + 1;
+                return true;
+            }
+        }
+        return false;
     }
-    const std::string& text_;
-    int depth_ = 0;
-    std::string key_;
-    nlohmann::json pending_ = nlohmann::json(nlohmann::json::value_t::discarded);
+    // One past the bracket that closes the array or object at i_ (brackets in strings skipped).
+    bool NestedEnd(size_t& end) const {
+        size_t depth = 0;
+        bool inString = false;
+        for (size_t j = i_; j < t_.size(); ++j) {
+            const char c = t_[j];
+            if (inString) {
+                if (c == '\\')
+                    ++j;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                end = j + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+    // A number or a literal (true, false, null) runs to the next blank or separator.
+    bool ScalarEnd(size_t& end) const {
+        size_t j = i_;
+        while (j < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[j])) || t_[j] == '-' ||
+                                 t_[j] == '+' || t_[j] == '.'))
+            ++j;
+        end = j;
+        return j > i_;
+    }
+    nlohmann::json Token(size_t from, size_t to) const {
+        return nlohmann::json::parse(t_.begin() + static_cast<std::ptrdiff_t>(from),
+                                     t_.begin() + static_cast<std::ptrdiff_t>(to), nullptr, false);
+    }
+
+    const std::string& t_;
+    size_t i_ = 0;
 };
 
 // Far beyond what a game stores; a file this large is damage, not preferences.
 constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
 
 }  // namespace
+
+std::map<std::string, PrefsStore::Value> PrefsStore::Parse(const std::string& bytes, const std::string& where,
+                                                           std::string& problem) {
+    problem.clear();
+    // A letter cut in half in one value must not cost the others.
+    const std::string text = LossyUtf8(bytes);
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+        if (!j.is_object()) {
+            problem = "the file does not hold a JSON object";
+            j = nlohmann::json::object();
+        }
+    } catch (const std::exception& e) {
+        problem = e.what();
+        j = Salvage(text).Run();
+    }
+    std::map<std::string, Value> values;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const auto& v = *it;
+        if (v.is_number_unsigned() &&
+            v.get<unsigned long long>() > static_cast<unsigned long long>(INT64_MAX)) {
+            values[it.key()] = static_cast<float>(v.get<unsigned long long>());
+        } else if (v.is_number_integer()) {
+            const long long n = v.get<long long>();
+            if (n >= INT32_MIN && n <= INT32_MAX)
+                values[it.key()] = static_cast<int>(n);
+            else
+                values[it.key()] = static_cast<float>(n);
+        } else if (v.is_number_float() && std::isfinite(v.get<double>()) &&
+                   std::fabs(v.get<double>()) <= std::numeric_limits<float>::max()) {
+            values[it.key()] = static_cast<float>(v.get<double>());
+        } else if (v.is_string()) {
+            values[it.key()] = v.get<std::string>();
+        } else {
+            Debug::LogWarning("Preferences file " + where + ": key \"" + Excerpt(it.key()) +
+                              "\" has a value that is no int, finite float or string; ignored");
+        }
+    }
+    return values;
+}
 
 void PrefsStore::Open(const std::filesystem::path& dir) {
     dir_ = dir;
@@ -94,7 +177,6 @@ void PrefsStore::Open(const std::filesystem::path& dir) {
     dirty_ = false;
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec)) return;
-    nlohmann::json j;
     std::string problem;
     const std::uintmax_t size = std::filesystem::file_size(file_, ec);
     if (!ec && size > kMaxFileBytes) {
@@ -103,59 +185,37 @@ void PrefsStore::Open(const std::filesystem::path& dir) {
         std::ifstream in(file_, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
-        // A letter cut in half in one value must not cost the others.
-        const std::string text = LossyUtf8(ss.str());
-        try {
-            j = nlohmann::json::parse(text);
-            if (!j.is_object()) problem = "the file does not hold a JSON object";
-        } catch (const std::exception& e) {
-            problem = e.what();
-            Salvage salvage(text);
-            nlohmann::json::sax_parse(text, &salvage);
-            j = std::move(salvage.found);
-        }
+        values_ = Parse(ss.str(), file_.string(), problem);
     }
-    if (!problem.empty()) {
-        if (!j.is_object()) j = nlohmann::json::object();
-        // Keep the damaged file for inspection; what could be read of it stays.
-        std::filesystem::path aside = file_;
-        aside += ".damaged";
-        for (int i = 1; std::filesystem::exists(aside, ec) && i < 100; ++i) {
-            aside = file_;
-            aside += ".damaged." + std::to_string(i);
-        }
-        std::filesystem::rename(file_, aside, ec);
-        const std::string where = ec ? "could not move it aside (" + ec.message() + ")" : "moved it to " + aside.string();
-        const std::string kept = j.empty() ? "started with defaults"
-                                           : "kept the " + std::to_string(j.size()) + " entries before the damage";
-        Debug::LogError("Preferences file " + file_.string() + " is damaged (" + problem + "); " + where + " and " +
-                        kept);
-        if (!j.empty()) dirty_ = true;  // the next save writes a whole file again
+    if (problem.empty()) return;
+    // Keep the damaged file for inspection; what could be read of it stays.
+    std::filesystem::path aside = file_;
+    aside += ".damaged";
+    for (int i = 1; std::filesystem::exists(aside, ec) && i < 100; ++i) {
+        aside = file_;
+        aside += ".damaged." + std::to_string(i);
     }
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const auto& v = *it;
-        if (v.is_number_integer()) {
-            long long n = v.get<long long>();
-            if (n >= INT32_MIN && n <= INT32_MAX) values_[it.key()] = static_cast<int>(n);
-            else values_[it.key()] = static_cast<float>(n);
-        } else if (v.is_number_float() && std::isfinite(v.get<float>())) {
-            values_[it.key()] = v.get<float>();
-        } else if (v.is_string()) {
-            values_[it.key()] = v.get<std::string>();
-        } else {
-            Debug::LogWarning("Preferences file " + file_.string() + ": key \"" + it.key() +
-                              "\" has a value that is no int, finite float or string; ignored");
-        }
-    }
+    std::filesystem::rename(file_, aside, ec);
+    const std::string where =
+        ec ? "could not move it aside (" + ec.message() + ")" : "moved it to " + aside.string();
+    const std::string kept =
+        values_.empty() ? "started with defaults"
+                        : "kept the " + std::to_string(values_.size()) + " entries before the damage";
+    Debug::LogError("Preferences file " + file_.string() + " is damaged (" + Excerpt(problem, 200) + "); " +
+                    where + " and " + kept);
+    if (!values_.empty()) dirty_ = true;  // the next save writes a whole file again
 }
 
 bool PrefsStore::Save() {
     if (file_.empty()) return false;
     nlohmann::json j = nlohmann::json::object();
     for (auto& [k, v] : values_) {
-        if (auto* i = std::get_if<int>(&v)) j[k] = *i;
-        else if (auto* f = std::get_if<float>(&v)) j[k] = static_cast<double>(*f);
-        else j[k] = std::get<std::string>(v);
+        if (auto* i = std::get_if<int>(&v))
+            j[k] = *i;
+        else if (auto* f = std::get_if<float>(&v))
+            j[k] = static_cast<double>(*f);
+        else
+            j[k] = std::get<std::string>(v);
     }
     // A string that is no valid UTF-8 (a letter cut in half) is saved with a replacement
     // character rather than failing the save.
@@ -179,11 +239,22 @@ bool PrefsStore::Save() {
         }
         off += static_cast<size_t>(n);
     }
-    ::fsync(fd);
-    ::close(fd);
-    if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
-        Debug::LogError("Cannot replace " + file_.string());
+    // A file whose bytes may not be on the disk must not replace the one that is.
+    const bool synced = ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !synced) {
+        Debug::LogError("Cannot write preferences to " + tmp.string() + " (" + std::strerror(errno) + ")");
         return false;
+    }
+    if (std::rename(tmp.c_str(), file_.c_str()) != 0) {
+        Debug::LogError("Cannot replace " + file_.string() + " (" + std::strerror(errno) + ")");
+        return false;
+    }
+    // The rename lives in the folder: until the folder is synced, a power cut may bring back
+    // the old file or none at all.
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : ".";
+    if (int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     dirty_ = false;
     ++saves_;
@@ -229,18 +300,38 @@ void PrefsStore::DeleteAll() {
     dirty_ = true;
 }
 
-PrefsStore& PlayerPrefs::Store() { return Engine::Current()->prefs; }
-int PlayerPrefs::GetInt(const std::string& key, int def) { return Store().GetInt(key, def); }
-float PlayerPrefs::GetFloat(const std::string& key, float def) { return Store().GetFloat(key, def); }
+PrefsStore& PlayerPrefs::Store() {
+    return Engine::Current()->prefs;
+}
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+    return Store().GetInt(key, def);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float def) {
+    return Store().GetFloat(key, def);
+}
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
     return Store().GetString(key, def);
 }
-void PlayerPrefs::SetInt(const std::string& key, int v) { Store().SetInt(key, v); }
-void PlayerPrefs::SetFloat(const std::string& key, float v) { Store().SetFloat(key, v); }
-void PlayerPrefs::SetString(const std::string& key, const std::string& v) { Store().SetString(key, v); }
-bool PlayerPrefs::HasKey(const std::string& key) { return Store().HasKey(key); }
-void PlayerPrefs::DeleteKey(const std::string& key) { Store().DeleteKey(key); }
-void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
-void PlayerPrefs::Save() { Store().Save(); }
+void PlayerPrefs::SetInt(const std::string& key, int v) {
+    Store().SetInt(key, v);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float v) {
+    Store().SetFloat(key, v);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& v) {
+    Store().SetString(key, v);
+}
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Store().HasKey(key);
+}
+void PlayerPrefs::DeleteKey(const std::string& key) {
+    Store().DeleteKey(key);
+}
+void PlayerPrefs::DeleteAll() {
+    Store().DeleteAll();
+}
+void PlayerPrefs::Save() {
+    Store().Save();
+}
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // The preference store: int, float and string values under string keys, kept in memory and
-// saved to `prefs.json` in the data folder. Saving writes a temporary file and renames it,
-// so a crash in the middle never damages the previous file; a damaged file is moved aside
-// with a clear error and the game starts with defaults.
+// saved to `prefs.json` in the data folder. Saving writes and syncs a temporary file, renames
+// it and syncs the folder, so a crash or a power cut never damages the previous file; a damaged
+// file is moved aside with a clear error and the game keeps every complete entry before the
+// damage.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -16,6 +17,11 @@ public:
 
     // Reads `dir`/prefs.json (a missing file is an empty store).
     void Open(const std::filesystem::path& dir);
+    // The values of a preferences file's text: all of a whole file; of a damaged one, every
+    // complete entry before the damage, with `problem` saying what is wrong. `where` names
+    // the file in warnings.
+    static std::map<std::string, Value> Parse(const std::string& text, const std::string& where,
+                                              std::string& problem);
     bool Save();
     const std::filesystem::path& FilePath() const { return file_; }
 

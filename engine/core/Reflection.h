@@ -342,6 +342,7 @@ struct IsVector<std::vector<T, A>> : std::true_type {};
 float ReadFloat(const Json& j, LoadContext& ctx);
 Vector3 ReadVector(const Json& j, LoadContext& ctx, int minComponents);
 Color ReadColor(const Json& j, LoadContext& ctx);
+std::string MissingTemplate(const std::string& path);
 GameObject* ReadTemplateRef(const Json& j, LoadContext& ctx);
 std::shared_ptr<Resource> ReadResourceRef(const Json& j, LoadContext& ctx, std::type_index type);
 }  // namespace detail

@@ -46,6 +46,8 @@ public:
     std::vector<std::shared_ptr<Resource>> LoadAll(std::type_index type, const std::string& folder);
     // The file that Load would read, or empty.
     std::filesystem::path Resolve(std::type_index type, const std::string& path) const;
+    // A folder's names.json (file stem to resource name), read once; empty without one.
+    const std::map<std::string, std::string>& FolderNames(const std::filesystem::path& dir) const;
     // Every loaded resource of the type, one per file, ordered by file path.
     std::vector<std::shared_ptr<Resource>> Loaded(std::type_index type) const;
     void UnloadUnused();
@@ -64,8 +66,6 @@ private:
     // The same file reached under two names (file name and mapped name) is one resource.
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Resource>> byFile_;
     std::set<std::pair<std::type_index, std::string>> loading_;  // files being loaded now
-    // Each folder's names.json (file stem to resource name), read on first use.
-    const std::map<std::string, std::string>& FolderNames(const std::filesystem::path& dir) const;
     mutable std::map<std::string, std::map<std::string, std::string>> names_;
 };
 

@@ -5,8 +5,11 @@
 #include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SceneFile.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -81,7 +84,8 @@ bool SetField(Component* c, std::string_view field, const Json& value) {
     ctx.field = std::string(field);
     try {
         f->read(c, value, ctx);
-        for (auto& fix : ctx.fixups) fix();
+        for (auto& fix : ctx.fixups)
+            fix();
     } catch (const std::exception& e) {
         Debug::LogError(e.what());
         return false;
@@ -109,7 +113,9 @@ std::string LoadContext::Where() const {
     return w;
 }
 
-void LoadContext::Fail(const std::string& what) const { throw SceneFileError(Where() + ": " + what); }
+void LoadContext::Fail(const std::string& what) const {
+    throw SceneFileError(Where() + ": " + what);
+}
 
 void LoadContext::Warn(const std::string& what) {
     std::string m = Where() + ": " + what;
@@ -154,25 +160,32 @@ namespace detail {
 
 float ReadFloat(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number");
-    return j.get<float>();
+    float v = 0;
+    if (!AsFloat(j, v)) ctx.Fail("number out of range");
+    return v;
 }
 
 Vector3 ReadVector(const Json& j, LoadContext& ctx, int minComponents) {
-    if (j.is_number() && minComponents <= 1) return {0, 0, j.get<float>()};
+    if (j.is_number() && minComponents <= 1) return {0, 0, ReadFloat(j, ctx)};
     if (j.is_array()) {
         if (static_cast<int>(j.size()) < std::max(2, minComponents) || j.size() > 3)
             ctx.Fail("expected [x, y] or [x, y, z]");
         Vector3 v;
-        for (size_t i = 0; i < j.size(); ++i) v[static_cast<int>(i)] = ReadFloat(j[i], ctx);
+        for (size_t i = 0; i < j.size(); ++i)
+            v[static_cast<int>(i)] = ReadFloat(j[i], ctx);
         return v;
     }
     if (j.is_object()) {
         Vector3 v;
         for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "x") v.x = ReadFloat(*it, ctx);
-            else if (it.key() == "y") v.y = ReadFloat(*it, ctx);
-            else if (it.key() == "z") v.z = ReadFloat(*it, ctx);
-            else ctx.Fail("unknown vector component \"" + it.key() + "\"");
+            if (it.key() == "x")
+                v.x = ReadFloat(*it, ctx);
+            else if (it.key() == "y")
+                v.y = ReadFloat(*it, ctx);
+            else if (it.key() == "z")
+                v.z = ReadFloat(*it, ctx);
+            else
+                ctx.Fail("unknown vector component \"" + it.key() + "\"");
         }
         return v;
     }
@@ -206,13 +219,19 @@ Color ReadColor(const Json& j, LoadContext& ctx) {
     ctx.Fail("expected a colour [r, g, b, a] or \"#rrggbbaa\"");
 }
 
+// Why a template is not there: a file that failed to build has already said why.
+std::string MissingTemplate(const std::string& path) {
+    const bool exists = !Resources::Store().Resolve(typeid(TemplateAsset), path).empty();
+    return "template \"" + path + (exists ? "\" could not be built" : "\" not found");
+}
+
 GameObject* ReadTemplateRef(const Json& j, LoadContext& ctx) {
     std::string path = j.get<std::string>();
     if (path.empty()) return nullptr;
     auto* tpl = Resources::Store().Load(typeid(TemplateAsset), path, false).get();
     auto* t = dynamic_cast<TemplateAsset*>(tpl);
     if (!t || !t->root) {
-        ctx.Warn("template \"" + path + "\" not found");
+        ctx.Warn(MissingTemplate(path));
         return nullptr;
     }
     return t->root;
@@ -231,6 +250,22 @@ std::shared_ptr<Resource> ReadResourceRef(const Json& j, LoadContext& ctx, std::
 }  // namespace detail
 
 // ---- building trees -----------------------------------------------------------------
+
+namespace {
+// Far beyond what any scene needs; a deeper file (damaged or hostile) would overflow the
+// stack. Objects count across the templates they copy, as the build recurses through them.
+constexpr int kMaxObjectDepth = 100;
+constexpr int kMaxTemplateDepth = 16;
+thread_local int g_objectDepth = 0, g_templateDepth = 0;
+
+struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+}  // namespace
 
 class SceneLoaderImpl {
 public:
@@ -254,18 +289,25 @@ public:
             ctx.field = it.key();
             const std::string& k = it.key();
             const Json& v = *it;
-            if (k == "position") t->localPosition_ = detail::ReadVector(v, ctx, 2);
-            else if (k == "rotation") t->localRotation_ = Quaternion::Euler(detail::ReadVector(v, ctx, 1));
+            if (k == "position")
+                t->localPosition_ = detail::ReadVector(v, ctx, 2);
+            else if (k == "rotation")
+                t->localRotation_ = Quaternion::Euler(detail::ReadVector(v, ctx, 1));
             else if (k == "scale") {
-                if (v.is_number()) t->localScale_ = Vector3(v.get<float>(), v.get<float>(), 1);
-                else {
+                if (v.is_number()) {
+                    const float f = detail::ReadFloat(v, ctx);
+                    t->localScale_ = Vector3(f, f, 1);
+                } else {
                     Vector3 s = detail::ReadVector(v, ctx, 2);
                     if (!v.is_array() || v.size() == 2) s.z = 1;
                     t->localScale_ = s;
                 }
-            } else if (rt && k == "anchorMin") rt->anchorMin_ = detail::ReadVector(v, ctx, 2);
-            else if (rt && k == "anchorMax") rt->anchorMax_ = detail::ReadVector(v, ctx, 2);
-            else if (rt && k == "anchor") rt->anchorMin_ = rt->anchorMax_ = detail::ReadVector(v, ctx, 2);
+            } else if (rt && k == "anchorMin")
+                rt->anchorMin_ = detail::ReadVector(v, ctx, 2);
+            else if (rt && k == "anchorMax")
+                rt->anchorMax_ = detail::ReadVector(v, ctx, 2);
+            else if (rt && k == "anchor")
+                rt->anchorMin_ = rt->anchorMax_ = detail::ReadVector(v, ctx, 2);
             else if (rt && k == "stretch") {
                 if (!v.is_boolean()) ctx.Fail("expected true or false");
                 if (v.get<bool>()) {
@@ -273,11 +315,16 @@ public:
                     rt->anchorMax_ = {1, 1};
                     rt->sizeDelta_ = {0, 0};
                 }
-            } else if (rt && k == "pivot") rt->pivot_ = detail::ReadVector(v, ctx, 2);
-            else if (rt && (k == "anchoredPosition" || k == "pos")) rt->anchoredPosition_ = detail::ReadVector(v, ctx, 2);
-            else if (rt && (k == "sizeDelta" || k == "size")) rt->sizeDelta_ = detail::ReadVector(v, ctx, 2);
-            else if (rt && k == "z") rt->localPosition_.z = detail::ReadFloat(v, ctx);
-            else ctx.Fail("unknown transform key");
+            } else if (rt && k == "pivot")
+                rt->pivot_ = detail::ReadVector(v, ctx, 2);
+            else if (rt && (k == "anchoredPosition" || k == "pos"))
+                rt->anchoredPosition_ = detail::ReadVector(v, ctx, 2);
+            else if (rt && (k == "sizeDelta" || k == "size"))
+                rt->sizeDelta_ = detail::ReadVector(v, ctx, 2);
+            else if (rt && k == "z")
+                rt->localPosition_.z = detail::ReadFloat(v, ctx);
+            else
+                ctx.Fail("unknown transform key");
         }
         ctx.field.clear();
         t->dirty_ = true;
@@ -302,6 +349,9 @@ public:
     static GameObject* Build(const Json& j, LoadContext& ctx, GameObject* parent, bool asset,
                              std::vector<GameObject*>& built) {
         if (!j.is_object()) ctx.Fail("expected an object");
+        DepthGuard depth(g_objectDepth);
+        if (g_objectDepth > kMaxObjectDepth)
+            ctx.Fail("objects nested more than " + std::to_string(kMaxObjectDepth) + " deep");
         std::string parentPath = ctx.objectPath;
         std::string name = "GameObject";
         if (auto it = j.find("name"); it != j.end()) {
@@ -313,19 +363,22 @@ public:
         if (auto it = j.find("template"); it != j.end()) {
             if (!it->is_string()) ctx.Fail("\"template\" must be a resource path");
             GameObject* tpl = detail::ReadTemplateRef(*it, ctx);
-            if (!tpl) ctx.Fail("template \"" + it->get<std::string>() + "\" not found");
+            if (!tpl) ctx.Fail(detail::MissingTemplate(it->get<std::string>()));
             CopyContext cc;
             g = CopyTree(tpl, asset, cc);
             if (j.contains("name")) g->name_ = name;
         } else {
             g = NewDormantObject(name, j.contains("rect"), asset);
         }
-        if (parent) LinkChild(parent, g);
-        else built.push_back(g);
+        if (parent)
+            LinkChild(parent, g);
+        else
+            built.push_back(g);
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& k = it.key();
             const Json& v = *it;
-            if (k == "name" || k == "template" || k == "children" || k == "components" || k == "set") continue;
+            if (k == "name" || k == "template" || k == "children" || k == "components" || k == "set")
+                continue;
             if (k == "id") {
                 if (!v.is_string()) ctx.Fail("\"id\" must be a string");
                 if (!ctx.ids.emplace(v.get<std::string>(), g).second)
@@ -337,9 +390,10 @@ public:
                 if (!v.is_string()) ctx.Fail("\"tag\" must be a string");
                 g->tag = v.get<std::string>();
             } else if (k == "layer") {
-                if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31)
+                int layer = -1;
+                if (!AsInt(v, layer) || layer < 0 || layer > 31)
                     ctx.Fail("\"layer\" must be an integer 0..31");
-                g->layer = v.get<int>();
+                g->layer = layer;
             } else if (k == "transform" || k == "rect") {
                 if (k == "rect" && !dynamic_cast<RectTransform*>(g->transform_))
                     ctx.Fail("\"rect\" on an object whose template has a plain transform");
@@ -356,7 +410,8 @@ public:
                 std::string typeName = cj["type"].get<std::string>();
                 const TypeInfo* type = TypeRegistry::Find(typeName);
                 if (!type) ctx.Fail("unknown component type \"" + typeName + "\"");
-                if (!type->create) ctx.Fail("component type \"" + typeName + "\" cannot be created from a file");
+                if (!type->create)
+                    ctx.Fail("component type \"" + typeName + "\" cannot be created from a file");
                 auto c = type->create();
                 c->type_ = type;
                 Component* raw = c.get();
@@ -367,7 +422,8 @@ public:
         if (auto it = j.find("set"); it != j.end()) ApplyOverrides(*it, g, ctx);
         if (auto it = j.find("children"); it != j.end()) {
             if (!it->is_array()) ctx.Fail("\"children\" must be an array");
-            for (const Json& cj : *it) Build(cj, ctx, g, asset, built);
+            for (const Json& cj : *it)
+                Build(cj, ctx, g, asset, built);
         }
         ctx.objectPath = parentPath;
         return g;
@@ -410,7 +466,8 @@ public:
         std::vector<std::pair<const Component*, Component*>> pairs;
         GameObject* root = CopyNode(src, asset, ctx, pairs);
         for (auto& [from, to] : pairs)
-            for (const FieldInfo& f : from->type_->fields) f.copy(from, to, ctx);
+            for (const FieldInfo& f : from->type_->fields)
+                f.copy(from, to, ctx);
         return root;
     }
 
@@ -459,13 +516,14 @@ public:
     static void AfterDeserialize(const std::vector<GameObject*>& roots) {
         for (GameObject* r : roots)
             r->Walk(true, [](const GameObject* g) {
-                for (auto& c : g->components_) Guarded([&] { c->OnAfterDeserialize(); });
+                for (auto& c : g->components_)
+                    Guarded([&] { c->OnAfterDeserialize(); });
                 return true;
             });
     }
 
     static GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays,
-                                       CopyContext& ctx) {
+                                   CopyContext& ctx) {
         if (!original) {
             Debug::LogError("The object you want to instantiate is null.");
             return nullptr;
@@ -500,29 +558,41 @@ public:
     // Parses a file into dormant trees; on any error nothing is left behind.
     static bool BuildFile(const std::filesystem::path& file, const char* listKey, bool asset,
                           std::vector<GameObject*>& roots, std::string& error) {
+        const std::string name = file.filename().string();
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = name + ": cannot open " + file.string();
+            return false;
+        }
+        // Reading the whole file first is much faster than parsing from the stream.
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return BuildText(text, name, listKey, asset, roots, error);
+    }
+
+    // Parses a file's text into dormant trees; on any error nothing is left behind.
+    static bool BuildText(const std::string& text, const std::string& name, const char* listKey, bool asset,
+                          std::vector<GameObject*>& roots, std::string& error) {
         LoadContext ctx;
-        ctx.file = file.filename().string();
+        ctx.file = name;
         std::vector<GameObject*> built;
         try {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) throw SceneFileError(ctx.file + ": cannot open " + file.string());
-            // Reading the whole file first is much faster than parsing from the stream.
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             Json j;
             try {
                 j = Json::parse(text);
             } catch (const Json::parse_error& e) {
-                throw SceneFileError(ctx.file + ": not valid JSON: " + e.what());
+                throw SceneFileError(ctx.file + ": not valid JSON: " + Excerpt(e.what(), 300));
             }
             if (!j.is_object()) ctx.Fail("the file must hold a JSON object");
-            if (!j.contains("format") || !j["format"].is_number_integer()) ctx.Fail("missing \"format\" version");
-            if (j["format"].get<int>() != 1)
-                ctx.Fail("unsupported format version " + std::to_string(j["format"].get<int>()));
+            if (!j.contains("format") || !j["format"].is_number_integer())
+                ctx.Fail("missing \"format\" version");
+            if (int format = 0; !AsInt(j["format"], format) || format != 1)
+                ctx.Fail("unsupported format version " + j["format"].dump());
             if (std::string(listKey) == "root") {
                 if (!j.contains("root")) ctx.Fail("a template needs a \"root\" object");
                 Build(j["root"], ctx, nullptr, asset, built);
             } else {
-                if (!j.contains("objects") || !j["objects"].is_array()) ctx.Fail("a scene needs an \"objects\" array");
+                if (!j.contains("objects") || !j["objects"].is_array())
+                    ctx.Fail("a scene needs an \"objects\" array");
                 for (const Json& o : j["objects"]) {
                     ctx.roots = built;
                     Build(o, ctx, nullptr, asset, built);
@@ -531,9 +601,11 @@ public:
             ctx.roots = built;
             ctx.objectPath.clear();
             ctx.field.clear();
-            for (auto& f : ctx.fixups) f();
+            for (auto& f : ctx.fixups)
+                f();
         } catch (const std::exception& e) {
-            for (GameObject* g : built) DeleteDormantTree(g);
+            for (GameObject* g : built)
+                DeleteDormantTree(g);
             error = e.what();
             return false;
         }
@@ -547,6 +619,19 @@ bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>&
     return SceneLoaderImpl::BuildFile(file, "objects", false, roots, error);
 }
 
+bool BuildSceneText(const std::string& text, const std::string& name, std::vector<GameObject*>& roots,
+                    std::string& error) {
+    return SceneLoaderImpl::BuildText(text, name, "objects", false, roots, error);
+}
+
+bool BuildTemplateText(const std::string& text, const std::string& name, GameObject*& root,
+                       std::string& error) {
+    std::vector<GameObject*> roots;
+    if (!SceneLoaderImpl::BuildText(text, name, "root", true, roots, error)) return false;
+    root = roots.empty() ? nullptr : roots[0];
+    return root != nullptr;
+}
+
 bool BuildTemplateFile(const std::filesystem::path& file, GameObject*& root, std::string& error) {
     std::vector<GameObject*> roots;
     if (!SceneLoaderImpl::BuildFile(file, "root", true, roots, error)) return false;
@@ -554,13 +639,21 @@ bool BuildTemplateFile(const std::filesystem::path& file, GameObject*& root, std
     return root != nullptr;
 }
 
-TemplateAsset::~TemplateAsset() { DeleteDormantTree(root); }
+TemplateAsset::~TemplateAsset() {
+    DeleteDormantTree(root);
+}
 
 static const bool templateLoader = [] {
     ResourceStore::RegisterLoader(
         typeid(TemplateAsset), {".prefab.json"},
         [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Resource> {
             auto t = std::make_shared<TemplateAsset>();
+            DepthGuard depth(g_templateDepth);
+            if (g_templateDepth > kMaxTemplateDepth) {
+                Debug::LogError(file.filename().string() + ": templates nested more than " +
+                                std::to_string(kMaxTemplateDepth) + " deep (" + file.string() + ")");
+                return nullptr;
+            }
             std::string error;
             if (!BuildTemplateFile(file, t->root, error)) {
                 Debug::LogError(error);
@@ -583,7 +676,8 @@ GameObject* Instantiate(const GameObject* original, Transform* parent, bool worl
     return SceneLoaderImpl::Instantiate(original, parent, worldPositionStays, ctx);
 }
 
-GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject* Instantiate(const GameObject* original, Vector3 position, Quaternion rotation,
+                        Transform* parent) {
     CopyContext ctx;
     GameObject* g = SceneLoaderImpl::Instantiate(original, parent, false, ctx);
     if (g) {

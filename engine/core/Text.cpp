@@ -33,4 +33,12 @@ std::string LossyUtf8(const std::string& s) {
     return out;
 }
 
+std::string Excerpt(std::string_view s, size_t maxBytes) {
+    if (s.size() <= maxBytes) return std::string(s);
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(s.substr(0, cut)) + "\u2026 (" + std::to_string(s.size()) + " bytes)";
+}
+
 }  // namespace engine

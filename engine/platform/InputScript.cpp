@@ -1,8 +1,11 @@
 #include "engine/platform/InputScript.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -20,7 +23,7 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
         std::string timeText, verb;
         ls >> timeText >> verb;
         auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(n) + ": " + why + ": \"" + line + "\"";
+            error = "line " + std::to_string(n) + ": " + why + ": \"" + Excerpt(line) + "\"";
             return false;
         };
         double t = 0;
@@ -64,7 +67,7 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
             if (ls >> extra) return fail("too many values");
             e.event.type = verb == "pause" ? InputEvent::Pause : InputEvent::Resume;
         } else {
-            return fail(verb.empty() ? "missing event" : "unknown event \"" + verb + "\"");
+            return fail(verb.empty() ? "missing event" : "unknown event \"" + Excerpt(verb, 20) + "\"");
         }
         events.push_back(e);
     }
@@ -76,6 +79,12 @@ bool InputScript::Parse(const std::string& text, InputScript& out, std::string& 
 }
 
 bool InputScript::Load(const std::string& file, InputScript& out, std::string& error) {
+    // A folder opens as a stream that reads nothing: it would run as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = file + " is a folder, not an input script";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot open " + file;
@@ -83,6 +92,10 @@ bool InputScript::Load(const std::string& file, InputScript& out, std::string& e
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read " + file;
+        return false;
+    }
     if (!Parse(ss.str(), out, error)) {
         error = file + ": " + error;
         return false;

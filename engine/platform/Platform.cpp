@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -414,8 +415,11 @@ void ScreenshotRecorder::OnFrame(RenderBackend& backend) {
     requests_ = g_captureRequests;
     if (every_ > 0 && clock + 1e-9 >= nextAt_) {
         due = true;
-        while (nextAt_ <= clock + 1e-9)
-            nextAt_ += every_;
+        // The next multiple of the interval after now, found in one step: adding a tiny
+        // interval to a large clock may change nothing at all.
+        const double now = clock + 1e-9;
+        nextAt_ = every_ * (std::floor(now / every_) + 1);
+        if (!std::isfinite(nextAt_) || nextAt_ <= now) nextAt_ = std::nextafter(now, INFINITY);
     }
     if (!due) return;
     Pending p;

@@ -2,6 +2,7 @@
 // Image files: decoding PNG and SVG into pixels (SDL2_image) and encoding pixels as PNG.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/Render.h"
@@ -18,6 +19,10 @@ struct Image {
 // ready-made raster when that was made from the same picture at the same scale); false with
 // `error`.
 bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error);
+// The size in pixels an SVG declares, read from its <svg> element (width and height, else the
+// viewBox) before anything is decoded or drawn: the rasteriser learns a picture's size only by
+// allocating it. False when the text declares no size.
+bool SvgDeclaredSize(std::string_view text, double& width, double& height);
 // Makes (or keeps, when up to date) the ready-made raster of an SVG at its sprite settings'
 // scale, for the content build.
 enum class RasterMade { Made, UpToDate, Failed };

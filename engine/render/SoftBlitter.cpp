@@ -57,6 +57,15 @@ inline uint64_t Narrow(U16x8 v) {
     std::memcpy(&r, &b, 8);
     return r;
 }
+// The alpha of each of the two pixels, in all four lanes of that pixel.
+inline U16x8 Alphas(U16x8 v) {
+#if defined(__clang__)
+    return __builtin_shufflevector(v, v, 3, 3, 3, 3, 7, 7, 7, 7);
+#else
+    return __builtin_shuffle(v, U16x8{3, 3, 3, 3, 7, 7, 7, 7});
+#endif
+}
+
 inline U16x8 Div255(U16x8 x) {
     x += 128;
     return (x + (x >> 8)) >> 8;
@@ -73,7 +82,7 @@ void BlitRow(uint32_t* __restrict d, const uint32_t* __restrict s, const int* __
         if constexpr (Op == RowOp::Replace) {
             return Narrow(sv);
         } else if constexpr (Op == RowOp::Over) {
-            U16x8 a = __builtin_shuffle(sv, U16x8{3, 3, 3, 3, 7, 7, 7, 7});
+            U16x8 a = Alphas(sv);
             return Narrow(sv + Div255(Widen(d2) * (255 - a)));
         } else {
             U16x8 dv = Widen(d2);
@@ -102,7 +111,7 @@ void BlitRow(uint32_t* __restrict d, const uint32_t* __restrict s, const int* __
 template <RowOp Op>
 void SolidRow(uint32_t* __restrict d, int n, uint32_t src) {
     const U16x8 sv = Widen(src | (uint64_t{src} << 32));
-    const U16x8 inv = 255 - __builtin_shuffle(sv, U16x8{3, 3, 3, 3, 7, 7, 7, 7});
+    const U16x8 inv = 255 - Alphas(sv);
     const U16x8 alpha{0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
     auto two = [&](uint64_t d2) -> uint64_t {
         const U16x8 dv = Widen(d2);

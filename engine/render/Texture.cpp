@@ -4,12 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Image.h"
@@ -64,6 +68,73 @@ bool SurfaceToImage(SDL_Surface* surface, Image& out, std::string& error) {
 }  // namespace
 
 namespace {
+
+// A length of the <svg> element in pixels (96 per inch); 0 for a share of a viewport or an
+// unknown unit, which leaves the size to the viewBox.
+double SvgLength(std::string_view v) {
+    std::string text(v);
+    char* end = nullptr;
+    const double n = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return 0;
+    std::string unit(end);
+    while (!unit.empty() && std::isspace(static_cast<unsigned char>(unit.back())))
+        unit.pop_back();
+    static const std::pair<const char*, double> units[] = {
+        {"", 1}, {"px", 1}, {"pt", 96.0 / 72}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
+    for (auto& [name, factor] : units)
+        if (unit == name) return n * factor;
+    return 0;
+}
+
+// A PNG's size from its header, before the decoder allocates its pixels.
+bool CheckPngSize(const std::string& file, const std::string& bytes, std::string& error) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature) != 0 || bytes.compare(12, 4, "IHDR") != 0) {
+        error = file + ": not a PNG file";
+        return false;
+    }
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+        return v;
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) {
+        error = file + ": declares " + std::to_string(w) + "x" + std::to_string(h) + " pixels; 1 to " +
+                std::to_string(kMaxImageSide) + " on each side can be decoded";
+        return false;
+    }
+    return true;
+}
+
+// The size an SVG is drawn at (its declared size, rounded up as the rasteriser does, times the
+// raster scale); false with an error when that is no size a texture can hold.
+bool SvgDrawSize(const std::string& file, const std::string& bytes, float svgScale, int& w, int& h,
+                 std::string& error) {
+    double dw = 0, dh = 0;
+    if (!SvgDeclaredSize(bytes, dw, dh)) {
+        error = file + ": an SVG picture must declare its size (width and height, or a viewBox)";
+        return false;
+    }
+    double sw = std::ceil(dw), sh = std::ceil(dh);
+    if (svgScale > 0 && sw < 1e9 && sh < 1e9 && std::fabs(svgScale - 1.0f) > 1e-4f) {
+        // In float, as the sizes of the ready-made rasters were always reckoned.
+        sw = std::max(1.0, static_cast<double>(std::round(static_cast<float>(sw) * svgScale)));
+        sh = std::max(1.0, static_cast<double>(std::round(static_cast<float>(sh) * svgScale)));
+    }
+    if (sw > kMaxImageSide || sh > kMaxImageSide) {
+        char size[64];
+        std::snprintf(size, sizeof size, "%.0fx%.0f", std::min(sw, 1e15), std::min(sh, 1e15));
+        error = file + ": declares " + size + " pixels; at most " + std::to_string(kMaxImageSide) +
+                " on each side can be drawn";
+        return false;
+    }
+    w = static_cast<int>(sw);
+    h = static_cast<int>(sh);
+    return true;
+}
+
 bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error, bool skipRaster) {
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) {
@@ -89,25 +160,20 @@ bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::str
                     break;  // none made yet, or made from an older picture
             }
         }
+        int w = 0, h = 0;
+        if (!SvgDrawSize(file, bytes, svgScale, w, h, error)) return false;
+        // The rasteriser draws whatever a cut file still holds, without a word.
+        const size_t last = bytes.find_last_not_of(" \t\r\n");
+        if (bytes.rfind("</svg") == std::string::npos &&
+            (last == std::string::npos || last < 1 || bytes.compare(last - 1, 2, "/>") != 0))
+            Debug::LogWarning(file + ": cut short (no closing </svg>); drawing what is there");
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        surface = IMG_LoadSVG_RW(rw);
+        // At another scale the picture is drawn once, at the size it ends up with.
+        surface = svgScale > 0 && std::fabs(svgScale - 1.0f) > 1e-4f ? IMG_LoadSizedSVG_RW(rw, w, h)
+                                                                     : IMG_LoadSVG_RW(rw);
         SDL_RWclose(rw);
-        if (surface && svgScale > 0 && std::fabs(svgScale - 1.0f) > 1e-4f) {
-            int w = std::max(1, static_cast<int>(std::lround(surface->w * svgScale)));
-            int h = std::max(1, static_cast<int>(std::lround(surface->h * svgScale)));
-            SDL_FreeSurface(surface);
-            surface = nullptr;
-            if (w <= kMaxImageSide && h <= kMaxImageSide) {
-                rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-                surface = IMG_LoadSizedSVG_RW(rw, w, h);
-                SDL_RWclose(rw);
-            } else {
-                error = file + ": scaled size " + std::to_string(w) + "x" + std::to_string(h) +
-                        " is out of range";
-                return false;
-            }
-        }
     } else {
+        if (!CheckPngSize(file, bytes, error)) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         surface = IMG_Load_RW(rw, 1);
     }
@@ -121,6 +187,71 @@ bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::str
     return ok;
 }
 }  // namespace
+
+// As the rasteriser does, every <svg> element's width, height and viewBox replace the ones
+// before; the width and height win over the viewBox.
+bool SvgDeclaredSize(std::string_view text, double& width, double& height) {
+    double w = 0, h = 0, viewW = 0, viewH = 0;
+    bool found = false;
+    for (size_t at = text.find("<svg"), i = 0; at != std::string_view::npos;
+         at = text.find("<svg", std::max(at + 4, i))) {
+        i = at + 4;
+        if (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != '>' &&
+            text[i] != '/')
+            continue;
+        // name="value" pairs up to the end of the tag.
+        while (i < text.size() && text[i] != '>') {
+            while (i < text.size() && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == '/'))
+                ++i;
+            const size_t nameStart = i;
+            while (i < text.size() && text[i] != '=' && text[i] != '>' &&
+                   !std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            const std::string_view name = text.substr(nameStart, i - nameStart);
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            if (i >= text.size() || text[i] != '=') {
+                if (i == nameStart && i < text.size() && text[i] != '>') ++i;
+                continue;
+            }
+            ++i;
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+                ++i;
+            if (i >= text.size() || (text[i] != '"' && text[i] != '\'')) continue;
+            const char quote = text[i++];
+            const size_t valueEnd = text.find(quote, i);
+            if (valueEnd == std::string_view::npos) break;
+            const std::string_view value = text.substr(i, valueEnd - i);
+            i = valueEnd + 1;
+            if (name == "width")
+                w = SvgLength(value);
+            else if (name == "height")
+                h = SvgLength(value);
+            else if (name == "viewBox") {
+                std::string box(value);
+                for (char& c : box)
+                    if (c == ',') c = ' ';
+                double n[4] = {0, 0, 0, 0};
+                const char* p = box.c_str();
+                int got = 0;
+                for (char* end = nullptr; got < 4; ++got, p = end) {
+                    n[got] = std::strtod(p, &end);
+                    if (end == p) break;
+                }
+                if (got == 4) {
+                    viewW = n[2];
+                    viewH = n[3];
+                }
+            }
+        }
+        found = true;
+    }
+    // A zero (or a share of the viewport) leaves the side to the viewBox; a negative one is
+    // no size.
+    width = w != 0 ? w : viewW;
+    height = h != 0 ? h : viewH;
+    return found && std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0;
+}
 
 bool LoadImageFile(const std::string& file, float svgScale, Image& out, std::string& error) {
     return LoadImageFile(file, svgScale, out, error, false);
@@ -260,8 +391,10 @@ SpriteSettings ReadSidecar(const std::filesystem::path& image) {
     try {
         auto j = nlohmann::json::parse(in);
         auto num = [](const nlohmann::json& v, const char* what) {
-            if (!v.is_number()) throw std::runtime_error(std::string(what) + " must be a number");
-            return v.get<float>();
+            float f = 0;
+            if (!AsFloat(v, f))
+                throw std::runtime_error(std::string(what) + " must be a number within range");
+            return f;
         };
         if (j.contains("pivot")) {
             auto& p = j.at("pivot");
@@ -328,13 +461,17 @@ std::shared_ptr<Resource> LoadMaterial(const std::filesystem::path& file, const 
                 auto& c = *it;
                 if (!c.is_array() || (c.size() != 3 && c.size() != 4))
                     throw std::runtime_error("color must be [r, g, b] or [r, g, b, a]");
-                m->color = Color(c[0].get<float>(), c[1].get<float>(), c[2].get<float>(),
-                                 c.size() == 4 ? c[3].get<float>() : 1.0f);
+                float v[4] = {0, 0, 0, 1};
+                for (size_t i = 0; i < c.size(); ++i)
+                    if (!AsFloat(c[i], v[i])) throw std::runtime_error("color must be numbers");
+                m->color = Color(v[0], v[1], v[2], v[3]);
             } else if (k == "floats") {
                 if (!it->is_object()) throw std::runtime_error("floats must be an object of numbers");
                 for (auto f = it->begin(); f != it->end(); ++f) {
-                    if (!f->is_number()) throw std::runtime_error("floats." + f.key() + " must be a number");
-                    m->SetFloat(f.key(), f->get<float>());
+                    float v = 0;
+                    if (!AsFloat(*f, v))
+                        throw std::runtime_error("floats." + f.key() + " must be a number within range");
+                    m->SetFloat(f.key(), v);
                 }
             } else {
                 throw std::runtime_error("unknown key \"" + k + "\"");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/JsonNumber.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 
@@ -18,8 +19,8 @@ namespace {
 
 float Num(const Json& j, const std::string& where) {
     if (!j.is_number()) Fail(where, "expected a number");
-    float v = j.get<float>();
-    if (!std::isfinite(v)) Fail(where, "expected a finite number");
+    float v = 0;
+    if (!AsFloat(j, v)) Fail(where, "expected a finite number");
     return v;
 }
 

@@ -132,8 +132,8 @@ public:
         std::vector<std::pair<Ref<Component>, H*>> handlers;
         for (auto& c : target->components())
             if (auto* h = dynamic_cast<H*>(c.get()); h && IsLive(c.get())) handlers.emplace_back(c.get(), h);
-        for (auto& [ref, h] : handlers)
-            if (ref) Guarded([&] { call(*h); });
+        for (auto& entry : handlers)
+            if (entry.first) Guarded([&] { call(*entry.second); });
         return !handlers.empty();
     }
     template <class H>

@@ -7,6 +7,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Text.h"
 #include "framework/core/AwakeStatic.h"
 
 namespace engine {
@@ -92,10 +93,14 @@ namespace framework {
 
 std::string AudioGroupSettings::GetDefaultNameGroup(int index) {
     switch (index) {
-        case FX: return "FX";
-        case VOICE: return "VOICE";
-        case MUSIC: return "MUSIC";
-        default: return "Id " + std::to_string(index);
+        case FX:
+            return "FX";
+        case VOICE:
+            return "VOICE";
+        case MUSIC:
+            return "MUSIC";
+        default:
+            return "Id " + std::to_string(index);
     }
 }
 
@@ -107,7 +112,8 @@ ZunoSettingsData ZunoSettings::FromJson(const std::string& text, const std::stri
     try {
         j = engine::Json::parse(text);
     } catch (const std::exception& e) {
-        engine::Debug::LogError(fileName + ": not valid JSON (" + std::string(e.what()) + "); using the defaults");
+        engine::Debug::LogError(fileName + ": not valid JSON (" + std::string(e.what()) +
+                                "); using the defaults");
         return data;
     }
     if (!j.is_object()) {
@@ -121,10 +127,13 @@ ZunoSettingsData ZunoSettings::FromJson(const std::string& text, const std::stri
     for (auto it = j.begin(); it != j.end(); ++it) {
         ctx.field = it.key();
         if (it.key() == "resized_capture_hotkey") {
-            engine::KeyCode k = it->is_string() ? engine::KeyCodeFromName(it->get<std::string>()) : engine::KeyCode::None;
+            engine::KeyCode k =
+                it->is_string() ? engine::KeyCodeFromName(it->get<std::string>()) : engine::KeyCode::None;
             if (k == engine::KeyCode::None)
-                engine::Debug::LogError(fileName + ": resized_capture_hotkey: expected a key name such as \"F12\"");
-            else data.resized_capture_hotkey = k;
+                engine::Debug::LogError(fileName +
+                                        ": resized_capture_hotkey: expected a key name such as \"F12\"");
+            else
+                data.resized_capture_hotkey = k;
             continue;
         }
         const engine::FieldInfo* f = nullptr;
@@ -142,14 +151,20 @@ ZunoSettingsData ZunoSettings::FromJson(const std::string& text, const std::stri
             engine::Debug::LogError(std::string(e.what()) + "; keeping the default");
         }
     }
-    // A first scene the build does not have would leave the start on a black screen.
+    // A first scene the build does not have would leave the start on a black screen, and the
+    // start-up scene itself (build index 0) would keep the game there for good.
     const ZunoSettingsData defaults;
     if (data.first_scene_name != defaults.first_scene_name && engine::Engine::Current() &&
-        engine::SceneManager::GetBuildIndexByName(data.first_scene_name) < 0 &&
         engine::SceneManager::GetBuildIndexByName(defaults.first_scene_name) >= 0) {
-        engine::Debug::LogError(fileName + ": first_scene_name: no scene \"" + data.first_scene_name +
-                                "\" in the build; keeping the default \"" + defaults.first_scene_name + "\"");
-        data.first_scene_name = defaults.first_scene_name;
+        const int index = engine::SceneManager::GetBuildIndexByName(data.first_scene_name);
+        if (index <= 0) {
+            engine::Debug::LogError(
+                fileName + ": first_scene_name: " +
+                (index < 0 ? "no scene \"" + engine::Excerpt(data.first_scene_name) + "\" in the build"
+                           : "\"" + data.first_scene_name + "\" is the start-up scene itself") +
+                "; keeping the default \"" + defaults.first_scene_name + "\"");
+            data.first_scene_name = defaults.first_scene_name;
+        }
     }
     return data;
 }
@@ -159,6 +174,8 @@ void ZunoSettings::Init() {
     if (auto asset = engine::Resources::Store().Load(typeid(engine::TextAsset), "ProjectSettings", false)) {
         auto* text = dynamic_cast<engine::TextAsset*>(asset.get());
         *data = FromJson(text->text, "ProjectSettings.json");
+    } else {
+        engine::Debug::LogWarning("ProjectSettings.json is not in the resource folder; using the defaults");
     }
     *container_ = data;
     AwakeStatic::SetEnabled(data->static_awake_initialization);
@@ -192,7 +209,9 @@ std::string ZunoSettingsData::global_assets_version_folder() const {
 
 // ---- constants and store links ------------------------------------------------------
 
-std::string ConstSettings::GetApplicationAlias() { return GetApplicationAlias(engine::Application::platform()); }
+std::string ConstSettings::GetApplicationAlias() {
+    return GetApplicationAlias(engine::Application::platform());
+}
 
 std::string ConstSettings::GetApplicationAlias(engine::RuntimePlatform platform) {
     if (platform != engine::RuntimePlatform::IPhonePlayer) return engine::Application::identifier();
@@ -208,9 +227,12 @@ std::string ConstSettings::GetMarketURL(const std::string& app_alias) {
     }
     switch (engine::Application::platform()) {
         case engine::RuntimePlatform::OSXPlayer:
-        case engine::RuntimePlatform::WindowsPlayer: return "";
-        case engine::RuntimePlatform::IPhonePlayer: return std::string(app_store_page) + app_alias;
-        default: return "market://details?id=" + app_alias;
+        case engine::RuntimePlatform::WindowsPlayer:
+            return "";
+        case engine::RuntimePlatform::IPhonePlayer:
+            return std::string(app_store_page) + app_alias;
+        default:
+            return "market://details?id=" + app_alias;
     }
 }
 
@@ -242,7 +264,9 @@ std::string ConstSettings::GetApplicationMarketURL() {
     return GetUTMLink(alias, "OpenSelf", "zuno_referral", "", alias);
 }
 
-uint32_t ConstSettings::GetVersionNumber() { return GetVersionNumber(engine::Application::version()); }
+uint32_t ConstSettings::GetVersionNumber() {
+    return GetVersionNumber(engine::Application::version());
+}
 
 uint32_t ConstSettings::GetVersionNumber(const std::string& version_str) {
     std::string digits;
@@ -263,7 +287,8 @@ static bool StoredLocally(Language lang) {
 }
 
 static std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -273,9 +298,11 @@ bool PathInfo::GetRoot(Language lang, bool allow_local_lang, std::string& root) 
     return true;
 }
 
-bool PathInfo::GetRootForResource(Language lang, bool allow_local_lang, bool force_local, std::string& root) const {
+bool PathInfo::GetRootForResource(Language lang, bool allow_local_lang, bool force_local,
+                                  std::string& root) const {
     if (prefix.empty()) return false;  // no root of its own
-    std::string r = prefix == main_project_folder ? ZunoSettings::settings().global_bundle_storage_path : prefix;
+    std::string r =
+        prefix == main_project_folder ? ZunoSettings::settings().global_bundle_storage_path : prefix;
     if (force_local || (allow_local_lang && StoredLocally(lang))) {
         // Keep only what follows the second-to-last separator.
         size_t last = r.rfind('/');
@@ -287,11 +314,13 @@ bool PathInfo::GetRootForResource(Language lang, bool allow_local_lang, bool for
 }
 
 std::string PathInfo::Path(Language lang) const {
-    return Path(lang, engine::Application::streamingAssetsPath(), GetPlatformFolderName(engine::Application::platform()),
+    return Path(lang, engine::Application::streamingAssetsPath(),
+                GetPlatformFolderName(engine::Application::platform()),
                 ZunoSettings::settings().global_assets_version_folder(), false, true);
 }
 
-std::string PathInfo::Path(Language lang, const std::string& platform, const std::string& version, bool) const {
+std::string PathInfo::Path(Language lang, const std::string& platform, const std::string& version,
+                           bool) const {
     return Path(lang, engine::Application::streamingAssetsPath(), platform, version, false, true);
 }
 
@@ -341,8 +370,8 @@ static int32_t StringHash(const std::string& s) {
 }
 
 int32_t PathInfo::GetHashCode() const {
-    uint32_t h = static_cast<uint32_t>(StringHash(postfix)) - static_cast<uint32_t>(StringHash(prefix)) * 1521134295u +
-                 1637367427u;
+    uint32_t h = static_cast<uint32_t>(StringHash(postfix)) -
+                 static_cast<uint32_t>(StringHash(prefix)) * 1521134295u + 1637367427u;
     return static_cast<int32_t>(h);
 }
 
@@ -350,12 +379,17 @@ std::string PathInfo::GetPlatformFolderName(engine::RuntimePlatform platform) {
     using P = engine::RuntimePlatform;
     switch (platform) {
         case P::OSXEditor:
-        case P::OSXPlayer: return std::string(osx_standalone_unified) + postfix_bundles;
+        case P::OSXPlayer:
+            return std::string(osx_standalone_unified) + postfix_bundles;
         case P::WindowsEditor:
-        case P::WindowsPlayer: return std::string(windows_standalone_unified) + postfix_bundles;
-        case P::IPhonePlayer: return std::string(ios_unified) + postfix_bundles;
-        case P::Android: return std::string(android_unified) + postfix_bundles;
-        default: return engine::RuntimePlatformName(platform) + postfix_bundles;
+        case P::WindowsPlayer:
+            return std::string(windows_standalone_unified) + postfix_bundles;
+        case P::IPhonePlayer:
+            return std::string(ios_unified) + postfix_bundles;
+        case P::Android:
+            return std::string(android_unified) + postfix_bundles;
+        default:
+            return engine::RuntimePlatformName(platform) + postfix_bundles;
     }
 }
 

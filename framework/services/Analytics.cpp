@@ -210,7 +210,10 @@ void AnalyticsEngineLog::Log(const std::string& event, const AnalyticsFields* fi
     }
     sdk::AnalyticsParams data;
     if (fields)
-        for (auto& [k, v] : *fields) std::visit([&](auto&& x) { data[k] = x; }, v);
+        for (auto& [k, v] : *fields) {
+            const std::string& key = k;  // a structured binding is not captured by lambdas everywhere
+            std::visit([&](auto&& x) { data[key] = x; }, v);
+        }
     sdk::EngineAnalyticsService::CustomEvent(event, data);
 }
 

@@ -138,10 +138,11 @@ void GameController::HelperEnd() {
 }
 
 void GameController::HelperTapNext(engine::Transform* next) {
+    // With nothing left the hint ends for good: a later restart must not bring the finger back.
     if (next)
         HelperStart(HelperType::Tap, next, engine::Ref<engine::Transform>());
     else
-        HelperStop();
+        HelperEnd();
 }
 
 void GameController::HelperStart(HelperType ht, engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,

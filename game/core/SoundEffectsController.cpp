@@ -1,6 +1,7 @@
 #include "game/core/SoundEffectsController.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Text.h"
 #include "engine/platform/NativeBridge.h"
 #include "framework/localization/LocalizationManager.h"
 #include "game/core/StaticParams.h"
@@ -56,18 +58,59 @@ void SoundEffectsController::SwitchLanguage(const std::string& _language) {
     // English rather than nothing at all.
     if (folder != "English" &&
         engine::Resources::LoadAll<engine::AudioClip>(std::string(multiLanguagePath) + folder).empty()) {
-        engine::Debug::LogWarning("Sounds: no voice lines for " + _language + " in " + multiLanguagePath + folder +
-                                  "; the English voices speak instead");
+        engine::Debug::LogWarning("Sounds: no voice lines for " + _language + " in " + multiLanguagePath +
+                                  folder + "; the English voices speak instead");
         folder = "English";
     }
     LoadFromResources(folder);
 }
 
+void SoundEffectsController::ReportLostNames(const std::string& path,
+                                             const std::vector<AudioClipPtr>& clips) {
+    auto& store = engine::Resources::Store();
+    std::string folder = path;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    std::set<std::string> have;
+    for (auto& clip : clips)
+        have.insert(clip->name);
+    std::string lost;
+    int count = 0;
+    for (auto& [stem, name] : store.FolderNames(store.Root() / folder))
+        if (!have.count(name) && ++count <= 3)
+            lost +=
+                (lost.empty() ? "\"" : ", \"") + engine::Excerpt(name) + "\" (" + engine::Excerpt(stem) + ")";
+    if (count && reported_->insert(folder + "/names.json").second)
+        engine::Debug::LogWarning("Sounds: " + folder + "/names.json names " + std::to_string(count) +
+                                  " clip(s) that are missing or damaged: " + lost +
+                                  (count > 3 ? "\u2026" : ""));
+}
+
 void SoundEffectsController::LoadFromResources(const std::string& lg) {
     auto& registry = *list_sound_effects;
-    for (const std::string& folder : {std::string(multiLanguagePath) + lg, std::string(nonLanguagePath)})
-        for (auto& clip : engine::Resources::LoadAll<engine::AudioClip>(folder))
+    *voiceFolder_ = std::string(multiLanguagePath) + lg;
+    for (const std::string& folder : {*voiceFolder_, std::string(nonLanguagePath)}) {
+        auto clips = engine::Resources::LoadAll<engine::AudioClip>(folder);
+        // A clip the list names but that did not load would be silent when its line comes.
+        ReportLostNames(folder, clips);
+        for (auto& clip : clips)
             if (clip->name.find("music") == std::string::npos) registry.push_back(clip);
+    }
+}
+
+AudioClipPtr SoundEffectsController::Reported(AudioClipPtr clip, const std::string& _name) {
+    if (clip || !reported_->insert(_name).second) return clip;
+    std::string where = "the loaded sounds";
+    if (!voiceFolder_->empty()) {
+        where = *voiceFolder_ + " or " + nonLanguagePath;
+        // Clip files carry safe names; names such as "hp - 13 " are only in the folder's list.
+        std::error_code ec;
+        const auto names = engine::Resources::Store().Root() / *voiceFolder_ / "names.json";
+        if (!std::filesystem::exists(names, ec)) where += " (" + names.string() + " is missing)";
+    }
+    engine::Debug::LogWarning("Sounds: no clip \"" + engine::Excerpt(_name) + "\" in " + where +
+                              "; nothing plays");
+    return clip;
 }
 
 std::string SoundEffectsController::WhatIsTheLanguage() {
@@ -138,12 +181,12 @@ SoundTrack* SoundEffectsController::StartNextSound(float timePosition, AudioClip
 }
 
 void SoundEffectsController::Play_By_Name(const std::string& _name) {
-    AudioClipPtr clip = SelectLast(_name);
+    AudioClipPtr clip = Reported(SelectLast(_name), _name);
     if (StaticParams::isSound() && clip) StartNextSound(0, clip);
 }
 
 int SoundEffectsController::Play_By_Name_Delayed(const std::string& _name) {
-    AudioClipPtr clip = SelectLast(_name);
+    AudioClipPtr clip = Reported(SelectLast(_name), _name);
     if (!clip) return 0;
     if (StaticParams::isSound()) {
         if (list_PlayQueue->empty()) headTrack_ = Ref<SoundTrack>(StartNextSound(0, clip));
@@ -193,11 +236,11 @@ void SoundEffectsController::PlayOneShotAtOrigin(AudioClipPtr clip) {
 }
 
 void SoundEffectsController::Play_ByType(AuType _auT) {
-    PlayOneShotAtOrigin(SelectSingle(AuTypeName(_auT)));
+    PlayOneShotAtOrigin(Reported(SelectSingle(AuTypeName(_auT)), AuTypeName(_auT)));
 }
 
 void SoundEffectsController::Play_Random_By_Name(const std::string& _name) {
-    PlayOneShotAtOrigin(SelectRandom(_name));
+    PlayOneShotAtOrigin(Reported(SelectRandom(_name), _name));
 }
 
 // ---- the scene component ----------------------------------------------------------------------
@@ -267,7 +310,8 @@ void SFX::Start(const std::string& targetName, AudioClipPtr clip, float volume, 
 
 void SFX::Play(const std::string& _clipName, float _volume) {
     if (!StaticParams::isSound()) return;
-    if (AudioClipPtr clip = SoundEffectsController::SelectSingle(_clipName))
+    if (AudioClipPtr clip =
+            SoundEffectsController::Reported(SoundEffectsController::SelectSingle(_clipName), _clipName))
         Start(_clipName, clip, _volume, false);
 }
 
@@ -275,7 +319,8 @@ void SFX::Play(const std::vector<std::string>& _clipName, float _volume) {
     if (_clipName.empty() || !StaticParams::isSound()) return;
     const std::string& name =
         _clipName[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_clipName.size())))];
-    if (AudioClipPtr clip = SoundEffectsController::SelectSingle(name))
+    if (AudioClipPtr clip =
+            SoundEffectsController::Reported(SoundEffectsController::SelectSingle(name), name))
         Start(clip->name, clip, _volume, false);
 }
 
@@ -286,7 +331,8 @@ void SFX::PlayLoop(const std::string& _clipName, float _volume) {
     for (auto& p : loops)
         if (p.targetName == _clipName) return;
     if (!StaticParams::isSound()) return;
-    if (AudioClipPtr clip = SoundEffectsController::SelectSingle(_clipName))
+    if (AudioClipPtr clip =
+            SoundEffectsController::Reported(SoundEffectsController::SelectSingle(_clipName), _clipName))
         Start(_clipName, clip, _volume, true);
 }
 
@@ -341,7 +387,9 @@ void SFX::OnDisable() {
 
 void SoundMusicController::Awake() {
     if (!list_font_music->empty()) return;
-    for (auto& clip : engine::Resources::LoadAll<engine::AudioClip>(musicPath))
+    auto clips = engine::Resources::LoadAll<engine::AudioClip>(musicPath);
+    SoundEffectsController::ReportLostNames(musicPath, clips);
+    for (auto& clip : clips)
         if (clip->name.find("music") != std::string::npos) list_font_music->push_back(clip);
 }
 

@@ -3,6 +3,7 @@
 // language-neutral clips), the strictly sequential voice queue the story scripts poll, free
 // sound effects and named loops, and the background music. Every player asks the one sound
 // switch (StaticParams::isSound) before it starts anything.
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    // A clip asked for by name to play and not found is said once per name: otherwise the
+    // child would simply hear nothing. Returns `clip`.
+    static AudioClipPtr Reported(AudioClipPtr clip, const std::string& _name);
+    // Names in the folder's names.json whose clip did not load, said once per folder.
+    static void ReportLostNames(const std::string& folder, const std::vector<AudioClipPtr>& clips);
+
 private:
     static void PlayOneShotAtOrigin(AudioClipPtr clip);
     static void OnTrackStarted(SoundTrack* track) {}
@@ -71,6 +78,8 @@ private:
     static void OnLanguageChanged(framework::Language lang);
     // The track playing the head of list_PlayQueue; null while none does.
     static inline engine::Static<engine::Ref<SoundTrack>> headTrack_;
+    static inline engine::Static<std::set<std::string>> reported_;  // names of missing clips told
+    static inline engine::Static<std::string> voiceFolder_;
 };
 
 class SFX : public engine::Component {

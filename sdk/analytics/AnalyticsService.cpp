@@ -27,7 +27,10 @@ void AnalyticsLog::Append(const std::string& sink, const std::string& event, con
     line["sink"] = sink;
     line["event"] = event;
     nlohmann::json p = nlohmann::json::object();
-    for (auto& [k, v] : params) std::visit([&](auto&& x) { p[k] = x; }, v);
+    for (auto& [k, v] : params) {
+        const std::string& key = k;  // a structured binding is not captured by lambdas everywhere
+        std::visit([&](auto&& x) { p[key] = x; }, v);
+    }
     line["params"] = p;
     std::filesystem::path file = std::filesystem::path(dir) / file_name;
     std::error_code ec;

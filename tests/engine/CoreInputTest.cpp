@@ -2,6 +2,9 @@
 // the game's command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/Options.h"
 #include "engine/platform/InputScript.h"
 #include "tests/support/TestWorld.h"
@@ -61,6 +64,14 @@ TEST(CoreInputScript, ABadLineIsNamedByItsNumber) {
     std::string error;
     EXPECT_FALSE(InputScript::Load("/nonexistent/script.txt", s, error));
     EXPECT_NE(error.find("/nonexistent/script.txt"), std::string::npos);
+    // A folder opens as a stream that reads nothing; it must not run as an empty script.
+    testing_support::TempDir dir;
+    EXPECT_FALSE(InputScript::Load(dir.path().string(), s, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    // A huge bad line is quoted short.
+    EXPECT_FALSE(InputScript::Parse("0.5 down " + std::string(10 << 20, '7'), s, error));
+    EXPECT_LT(error.size(), 300u);
+    EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error.substr(0, 100);
 }
 
 TEST(CoreInput, APressAndAReleaseQueuedForOneFrameAreSeenInTwo) {
@@ -179,6 +190,15 @@ TEST(CoreCommandLine, UnknownOptionsAndBadValuesAreErrors) {
         {"--until-scene", "Map:x"},
         {"--until-scene", "Map:"},
         {"--until-scene", "Map:99999999999"},
+        {"--size", "4294967360x720"},
+        {"--size", "8193x600"},
+        {"--size", "-800x600"},
+        {"--size", " 800x600"},
+        {"--screenshot-every", "1e-300"},
+        {"--screenshot-every", "0"},
+        {"--seconds", "1e300"},
+        {"--seed", "+5"},
+        {"--age", std::string(1 << 20, '9')},
         {"--size", "720x1280"},  // the game is played in landscape
         {"--safe-area", "90,0,90"},
         {"--safe-area", "90,0,90,0,5"},
@@ -196,5 +216,27 @@ TEST(CoreCommandLine, UnknownOptionsAndBadValuesAreErrors) {
         std::string error;
         EXPECT_FALSE(app::ParseOptions(args, o, error));
         EXPECT_NE(error.find(args[0]), std::string::npos) << error;
+        EXPECT_LT(error.size(), 300u) << "a bad value is quoted short";
+    }
+}
+
+TEST(CoreCommandLine, AnUnusableDataFolderIsRefusedBeforeTheGameStarts) {
+    testing_support::TempDir dir;
+    std::string error;
+    EXPECT_TRUE(app::PrepareDataDir((dir.path() / "new" / "data").string(), error)) << error;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "new" / "data"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "new" / "data")) << "the write test leaves nothing";
+    std::ofstream(dir.path() / "file") << "x";
+    const std::pair<std::string, const char*> bad[] = {
+        {(dir.path() / "file").string(), "is a file"},
+        {(dir.path() / "file" / "below").string(), "cannot make"},
+        {"/proc/self", "cannot write"},  // a folder even root cannot write in
+    };
+    for (const auto& [folder, why] : bad) {
+        SCOPED_TRACE(folder);
+        error.clear();
+        EXPECT_FALSE(app::PrepareDataDir(folder, error));
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+        EXPECT_NE(error.find(folder), std::string::npos) << error;
     }
 }

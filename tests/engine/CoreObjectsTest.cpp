@@ -278,8 +278,8 @@ TEST(CoreTemplates, ATemplateThatIncludesItselfIsRefusedWithAReason) {
     auto write = [&](const std::string& name, const std::string& includes) {
         std::filesystem::create_directories(content.path() / "Resources");
         std::ofstream(content.path() / "Resources" / (name + ".prefab.json"))
-            << R"({"format": 1, "root": {"name": ")" << name << R"(", "children": [{"name": "Inner", "template": ")"
-            << includes << R"("}]}})";
+            << R"({"format": 1, "root": {"name": ")" << name
+            << R"(", "children": [{"name": "Inner", "template": ")" << includes << R"("}]}})";
     };
     write("Self", "Self");
     write("Ping", "Pong");
@@ -292,6 +292,46 @@ TEST(CoreTemplates, ATemplateThatIncludesItselfIsRefusedWithAReason) {
         EXPECT_EQ(Resources::LoadTemplate(name), nullptr);
         EXPECT_TRUE(w.log.Contains("includes itself"));
     }
+}
+
+TEST(CoreTemplates, NestingTooDeepIsRefusedNamingTheFileNotOverflowingTheStack) {
+    // Thousands of levels of children, or a long chain of templates, each including the next.
+    testing_support::TempDir content;
+    const auto res = content.path() / "Resources";
+    std::filesystem::create_directories(res);
+    std::filesystem::create_directories(content.path() / "Scenes");
+    std::string deep;
+    for (int i = 0; i < 5000; ++i)
+        deep += R"({"name": "n", "children": [)";
+    for (int i = 0; i < 5000; ++i)
+        deep += "]}";
+    std::ofstream(res / "Deep.prefab.json") << R"({"format": 1, "root": )" << deep << "}";
+    std::ofstream(content.path() / "Scenes" / "DeepScene.json")
+        << R"({"format": 1, "objects": [)" << deep << "]}";
+    std::ofstream(content.path() / "Scenes" / "BuildList.json") << R"({"scenes": ["DeepScene"]})";
+    for (int i = 0; i < 1000; ++i)
+        std::ofstream(res / ("Chain" + std::to_string(i) + ".prefab.json"))
+            << R"({"format": 1, "root": {"name": "C", "children": [{"template": "Chain)" << i + 1
+            << R"("}]}})";
+    std::ofstream(res / "Chain1000.prefab.json") << R"({"format": 1, "root": {"name": "End"}})";
+    testing_support::WorldOptions o;
+    o.contentDir = content.path();
+    TestWorld w(o);
+    EXPECT_EQ(Resources::LoadTemplate("Deep"), nullptr);
+    EXPECT_TRUE(w.log.Contains("Deep.prefab.json")) << "the error names the file";
+    EXPECT_TRUE(w.log.Contains("objects nested more than 100 deep"));
+    EXPECT_EQ(Resources::LoadTemplate("Chain0"), nullptr);
+    EXPECT_TRUE(w.log.Contains("templates nested more than 16 deep"));
+    EXPECT_TRUE(w.log.Contains("Chain16.prefab.json"));
+    EXPECT_TRUE(w.log.Contains("template \"Chain16\" could not be built"));
+    // A short chain still loads.
+    EXPECT_NE(Resources::LoadTemplate("Chain990"), nullptr);
+
+    SceneManager::LoadScene("DeepScene");
+    w.Frames(2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "DeepScene");
+    EXPECT_EQ(SceneManager::GetActiveScene().rootCount(), 0);
+    EXPECT_TRUE(w.log.Contains("DeepScene.json"));
 }
 
 TEST(CoreLifecycle, AnExceptionInAHookIsLoggedAndTheFrameGoesOn) {

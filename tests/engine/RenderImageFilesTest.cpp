@@ -225,3 +225,60 @@ TEST(RasterCache, TheLoaderTakesOnlyARasterOfTheSamePictureAndScale) {
     EXPECT_TRUE(log.Contains("Red.svg.raster"));
     EXPECT_EQ(MakeSvgRaster(svg, error), RasterMade::Made);
 }
+
+TEST(ImageFiles, SizesAreCheckedFromTheHeaderBeforeAnythingIsDrawn) {
+    // Each would cost gigabytes (or abort the sanitizer build) if it were drawn first.
+    TempDir dir;
+    auto svg = [](const std::string& attributes) {
+        return "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" " + attributes +
+               "><rect width=\"5\" height=\"5\" fill=\"red\"/></svg>";
+    };
+    auto png = [](uint32_t w, uint32_t h) {
+        std::string b = "\x89PNG\r\n\x1a\n";
+        b += std::string("\0\0\0\x0dIHDR", 8);
+        for (uint32_t v : {w, h})
+            for (int s = 24; s >= 0; s -= 8)
+                b += static_cast<char>((v >> s) & 0xff);
+        return b + std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        float scale;
+        const char* why;  // nullptr: loads
+        int width = 0;
+    };
+    const Case cases[] = {
+        {"huge.svg", svg(R"(width="30000" height="30000")"), 1, "declares 30000x30000 pixels"},
+        {"vast.svg", svg(R"(width="100000" height="100000")"), 1, "declares 100000x100000"},
+        {"inches.svg", svg(R"(width="100in" height="1in")"), 1, "declares 9600x96"},
+        {"viewbox.svg", svg(R"(viewBox="0 0 20000 20000")"), 1, "declares 20000x20000"},
+        {"nested.svg", svg(R"(width="10" height="10")") + "<svg width=\"1e30\" height=\"1\"/>", 1,
+         "declares"},
+        {"negative.svg", svg(R"(width="-5" height="10")"), 1, "must declare its size"},
+        {"sizeless.svg", svg(""), 1, "must declare its size"},
+        {"garbage.svg", "garbage\x01\x02", 1, "must declare its size"},
+        // Scaled, a large picture is drawn once at the size it ends up with.
+        {"scaled.svg", svg(R"(width="30000" height="20000")"), 0.01f, nullptr, 300},
+        {"small.svg", svg(R"(width="12.5" height="10" viewBox="0 0 25 20")"), 1, nullptr, 13},
+        {"huge.png", png(30000, 30000), 1, "declares 30000x30000 pixels"},
+        {"empty.png", png(0, 10), 1, "declares 0x10"},
+        {"other.png", "GIF89a" + std::string(40, '\0'), 1, "not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir.path() / c.name).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        Image img;
+        std::string error;
+        const bool ok = LoadImageFile(file, c.scale, img, error);
+        if (!c.why) {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(img.width, c.width);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_NE(error.find(file), std::string::npos) << error;
+    }
+}

@@ -53,6 +53,16 @@ TEST(WindowPlatform, RecorderWritesReadablePngsAtSceneChangesAndIntervals) {
     EXPECT_EQ(shots.files().size(), 4u);
 }
 
+TEST(WindowPlatform, ATinyIntervalTakesOnePictureAFrameAndNeverSpins) {
+    // Adding 1e-300 to a clock of seconds changes nothing: the next picture time must still move on.
+    RenderStage s;
+    testing_support::TempDir dir;
+    ScreenshotRecorder shots;
+    ASSERT_TRUE(shots.Start(dir.path().string(), 1e-300));
+    s.world.Frames(5, 1000.0f);  // a clock far from zero as well
+    EXPECT_EQ(shots.files().size(), 5u);
+}
+
 TEST(WindowPlatform, WindowEventsReachTheInput) {
     RenderStage s;
     if (!Platform::OpenWindow({.title = "test", .width = 64, .height = 48}))

@@ -37,7 +37,8 @@ TEST(Utils, UnencodeHtmlDropsReferencesAndKeepsAnUnterminatedOne) {
         {"a&#1;b &#x", "ab &#x"},
         {"&#;", ""},
     };
-    for (auto& c : cases) EXPECT_EQ(Utils::UnencodeHtml(c.in), c.out) << c.in;
+    for (auto& c : cases)
+        EXPECT_EQ(Utils::UnencodeHtml(c.in), c.out) << c.in;
 }
 
 TEST(Utils, RandomListCyclesThroughAllInTheSameOrder) {
@@ -66,9 +67,10 @@ TEST(Utils, TimeStampsInThePreferences) {
 }
 
 TEST(Utils, CatchedExceptionWrapsTypeMessageAndStackTrace) {
-    engine::Exception inner("boom", "InvalidOperationException",
-                            "at A (at <00000000000000000000000000000000>:0)\nat B (at <00000000000000000000000000000000>:0)",
-                            "Game");
+    engine::Exception inner(
+        "boom", "InvalidOperationException",
+        "at A (at <00000000000000000000000000000000>:0)\nat B (at <00000000000000000000000000000000>:0)",
+        "Game");
     CatchedException e("Prefix", inner);
     EXPECT_STREQ(e.what(), "Prefix InvalidOperationException - boom");
     EXPECT_EQ(e.StackTrace(), "at A\nat B\n^^^");
@@ -85,7 +87,8 @@ TEST(Loadables, BytesToStringStaysInRange) {
         {0, 0, "0/0 b"},
         {1024.0 * 1024 * 1024 * 1024, 2048.0 * 1024 * 1024 * 1024, "1024/2048 Gb"},
     };
-    for (auto& c : cases) EXPECT_EQ(LoadableObject::BytesToString(c.cur, c.total), c.text);
+    for (auto& c : cases)
+        EXPECT_EQ(LoadableObject::BytesToString(c.cur, c.total), c.text);
 }
 
 TEST(Settings, DefaultsAndPartialOrDamagedFiles) {
@@ -97,8 +100,8 @@ TEST(Settings, DefaultsAndPartialOrDamagedFiles) {
     EXPECT_FLOAT_EQ(d.audio_groups[2].volume_multiplier, 0.3f);
     EXPECT_EQ(d.available_languages, (std::vector<Language>{Language::English, Language::Russian}));
 
-    auto partial = ZunoSettings::FromJson(R"({"first_scene_name": "Map", "available_languages": ["Russian"]})",
-                                          "ProjectSettings.json");
+    auto partial = ZunoSettings::FromJson(
+        R"({"first_scene_name": "Map", "available_languages": ["Russian"]})", "ProjectSettings.json");
     EXPECT_EQ(partial.first_scene_name, "Map");
     EXPECT_EQ(partial.available_languages, (std::vector<Language>{Language::Russian}));
     EXPECT_FLOAT_EQ(partial.transition_duration, 0.5f);
@@ -114,14 +117,21 @@ TEST(Settings, DefaultsAndPartialOrDamagedFiles) {
     EXPECT_TRUE(w.log.Contains("ProjectSettings.json: not valid JSON"));
 }
 
-TEST(Settings, AFirstSceneTheBuildLacksKeepsTheDefault) {
-    TestWorld w(testing_support::FrameworkWorld());  // its build list has MainMenu and Map
-    EXPECT_EQ(ZunoSettings::FromJson(R"({"first_scene_name": "Map"})", "ProjectSettings.json").first_scene_name,
-              "Map");
+TEST(Settings, AFirstSceneTheBuildLacksOrTheStartSceneKeepsTheDefault) {
+    TestWorld w(testing_support::FrameworkWorld());  // its build list has InitScene, MainMenu and Map
+    EXPECT_EQ(
+        ZunoSettings::FromJson(R"({"first_scene_name": "Map"})", "ProjectSettings.json").first_scene_name,
+        "Map");
     EXPECT_EQ(ZunoSettings::FromJson(R"({"first_scene_name": "NoSuchScene"})", "ProjectSettings.json")
                   .first_scene_name,
               "MainMenu");
-    EXPECT_TRUE(w.log.Contains("ProjectSettings.json: first_scene_name: no scene \"NoSuchScene\" in the build"));
+    EXPECT_TRUE(
+        w.log.Contains("ProjectSettings.json: first_scene_name: no scene \"NoSuchScene\" in the build"));
+    // Switching to the start-up scene would keep the game in it for good.
+    EXPECT_EQ(ZunoSettings::FromJson(R"({"first_scene_name": "InitScene"})", "ProjectSettings.json")
+                  .first_scene_name,
+              "MainMenu");
+    EXPECT_TRUE(w.log.Contains("first_scene_name: \"InitScene\" is the start-up scene itself"));
 }
 
 TEST(Settings, VersionNumbersAndAssetVersions) {

@@ -107,6 +107,32 @@ TEST(GameSounds, LookupsKeepTheTrailingBlank) {
     EXPECT_FALSE(SEC::IsThisClipEnded(0));
 }
 
+TEST(GameSounds, AMissingClipOrNameListIsSaidOncePerName) {
+    for (bool withNames : {true, false}) {
+        SCOPED_TRACE(withNames ? "with names.json" : "names.json missing");
+        GameContent content(kClips);
+        if (!withNames)
+            std::filesystem::remove(content.dir() / "Resources" / game_test::kEnglish / "names.json");
+        testing_support::TestWorld w(GameWorld(content, false));
+        StartSounds();
+        EXPECT_EQ(SEC::Play_By_Name_Delayed("hp - 13 ") != 0, withNames);
+        SEC::Play_By_Name("hp - 99 ");
+        SEC::Play_By_Name("hp - 99 ");
+        SFX::Play("hp - 99 ", 1);
+        SFX::PlayLoop("no such loop", 1);
+        auto said = [&](const std::string& text) {
+            int n = 0;
+            for (auto& e : w.log.entries)
+                n += e.message.find(text) != std::string::npos;
+            return n;
+        };
+        EXPECT_EQ(said("no clip \"hp - 99 \" in Sounds/MultiLanguage/English or Sounds/NonLanguage"), 1);
+        EXPECT_EQ(said("no clip \"no such loop\""), 1);
+        EXPECT_EQ(said("no clip \"hp - 13 \""), withNames ? 0 : 1);
+        EXPECT_EQ(said("English/names.json is missing"), withNames ? 0 : 3);
+    }
+}
+
 TEST(GameSounds, VoiceFolderFollowsTheChosenLanguage) {
     const std::pair<const char*, const char*> folders[] = {
         {"Ukrainian", "Russian"}, {"Kazakh", "Russian"},  {"Catalan", "Spanish"}, {"Malay", "Indonesian"},
