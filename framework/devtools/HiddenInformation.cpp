@@ -52,6 +52,10 @@ public:
     }
     void OnDestroy() override {
         BackKey::Remove(this);
+        BackKey::ClearSceneAction(this);
+        // An access window gone with its scene leaves the banner to the scene rules again.
+        if constexpr (std::is_same_v<T, AccessWindow>)
+            if (seams::HasBannerLifecycle()) seams::OverrideBannerSettings(std::nullopt);
         window.reset();
     }
 };
@@ -180,7 +184,12 @@ void HiddenInformation::ShowWindow(const std::string& backToSceneName) {
     if constexpr (!kDevToolsBuilt) return;
     RectTransform* canvas = NewWindowCanvas(-500);
     auto window = std::make_shared<HiddenWindow>(backToSceneName, canvas);
-    canvas->gameObject()->AddComponent<WindowKeeper<HiddenWindow>>()->window = window;
+    auto* keeper = canvas->gameObject()->AddComponent<WindowKeeper<HiddenWindow>>();
+    keeper->window = window;
+    std::weak_ptr<HiddenWindow> weak = window;
+    BackKey::SetSceneAction(keeper, [weak] {
+        if (auto w = weak.lock()) w->CloseWindow();
+    });
     *g_window = window;
     // One step a frame, on the routine host that outlives scenes.
     CoroutineHandler::Start(HiddenWindow::Build(window));

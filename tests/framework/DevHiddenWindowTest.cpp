@@ -151,6 +151,16 @@ TEST(HiddenInformation, TheRightCodeReplacesTheSceneWithTheWindowAndClosingGoesB
     w.Frames(3);
     EXPECT_EQ(Active(), "MainMenu");
     EXPECT_FALSE(HiddenWindow::current());
+
+    // The back key leaves the window too.
+    w.Frames(2);
+    Taps(w, engine::GameObject::Create("Spot", true)->AddComponent<HiddenInformation>(), 6, 0.1f);
+    Enter(kCode);
+    w.Frames(4);
+    ASSERT_EQ(Active(), "HiddenInfo");
+    ui_test::PressBack(w);
+    w.Frames(3);
+    EXPECT_EQ(Active(), "MainMenu");
 }
 
 TEST(HiddenInformation, CancelAndTheBackKeyCloseTheAccessWindowOverTheScene) {
