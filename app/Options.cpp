@@ -13,6 +13,8 @@
 
 #include "engine/core/Text.h"
 
+#include "engine/net/Url.h"
+
 namespace app {
 
 using engine::Excerpt;
@@ -64,6 +66,10 @@ std::string Usage() {
            "  --age 2|5             the autoplay child's age group (default 5); with --scene the\n"
            "                        game starts as after that group's button in the menu\n"
            "  --until-scene NAME[:N]  quit when scene NAME becomes active for the N-th time (default 1)\n"
+           "  --frames N            quit after N presented frames (for measuring)\n"
+           "  --no-vsync            present without waiting for the display (for measuring)\n"
+           "  --store-page URL      the store page the version check reads (https, or http on\n"
+           "                        127.0.0.1 or localhost for a local page)\n"
            "  --help                this text\n";
 }
 
@@ -121,7 +127,20 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.offline = true;
         else if (a == "--autoplay")
             o.autoplay = true;
-        else if (a == "--age") {
+        else if (a == "--no-vsync")
+            o.vsync = false;
+        else if (a == "--frames") {
+            if (!value(v)) return false;
+            char* end = nullptr;
+            errno = 0;
+            long long n = std::strtoll(v.c_str(), &end, 10);
+            if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0])) || *end || errno == ERANGE ||
+                n < 1) {
+                error = "--frames needs a whole number of frames from 1, not \"" + v + "\"";
+                return false;
+            }
+            o.frames = n;
+        } else if (a == "--age") {
             if (!value(v)) return false;
             if (v != "2" && v != "5") {
                 error = "--age is 2 or 5, not \"" + Excerpt(v) + "\"";
@@ -148,6 +167,12 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
             o.untilScene = name;
             o.untilSceneCount = count;
+        } else if (a == "--store-page") {
+            if (!value(o.storePage)) return false;
+            if (!engine::IsWellFormedHttpUrl(o.storePage)) {
+                error = "--store-page needs an http(s) address, not \"" + o.storePage + "\"";
+                return false;
+            }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
         } else if (a == "--content-dir") {

@@ -26,9 +26,12 @@ struct Options {
     std::string screenshots;
     double screenshotEvery = 1.0;  // with --screenshots, one a second unless told
     bool autoplay = false;
-    int age = 5;              // the autoplay child's age group: 2 or 5
-    std::string untilScene;   // quit when this scene becomes active…
-    int untilSceneCount = 1;  // …for this time
+    int age = 5;                      // the autoplay child's age group: 2 or 5
+    std::string untilScene;           // quit when this scene becomes active…
+    int untilSceneCount = 1;          // …for this time
+    std::optional<long long> frames;  // quit after this many presented frames
+    bool vsync = true;
+    std::string storePage;  // the store page the version check reads (https, or http on this machine)
 };
 
 // Ranges of the option values.

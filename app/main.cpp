@@ -1,6 +1,7 @@
 // The game executable: in a window, or headless with a fixed frame time and as fast as the
 // machine allows.
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,11 +16,15 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
+#include "framework/core/Settings.h"
 #include "framework/devtools/DevTools.h"
 #include "game/autoplay/Autoplay.h"
+#include "sdk/plugins/NotificationPlugin.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     app::Options o;
     std::string error;
@@ -52,9 +57,18 @@ int main(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
-    // The phone build carries the native vibration plugin; other platforms have no such class.
-    if (eo.platform == engine::RuntimePlatform::Android) sdk::VibrationPlugin::Register();
+    // The phone build carries the native vibration and notification plugins; other platforms
+    // have no such classes.
+    if (eo.platform == engine::RuntimePlatform::Android) {
+        sdk::VibrationPlugin::Register();
+        sdk::NotificationPlugin::Register();
+    }
     engine::Engine e(eo);
+    if (!o.storePage.empty()) {
+        framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
+        settings.store_page_url = o.storePage;
+        framework::ZunoSettings::Override(settings);
+    }
     std::optional<app::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {
@@ -73,6 +87,7 @@ int main(int argc, char** argv) {
         w.title = "Dragon Book";
         w.width = o.width;
         w.height = o.height;
+        w.vsync = o.vsync;
         window = engine::Platform::OpenWindow(w);
         if (!window) {
             engine::Debug::LogWarning("no window could be opened; running headless");
@@ -88,7 +103,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     // Headless, frames are drawn only when something looks at them (screenshots, textures).
-    if (!window) engine::Graphics::SetDrawOnDemand(true);
+    // A measured run (--frames) draws every frame.
+    if (!window && !o.frames) engine::Graphics::SetDrawOnDemand(true);
     engine::ScreenshotRecorder shots;
     if (!o.screenshots.empty() && !shots.Start(o.screenshots, o.screenshotEvery)) {
         std::fprintf(stderr, "dragonbook: cannot write screenshots to %s\n", o.screenshots.c_str());
@@ -106,6 +122,7 @@ int main(int argc, char** argv) {
 
     engine::ScriptPlayer player(std::move(script));
     const float headlessDt = 1.0f / 60.0f;
+    bool firstReported = false;
     int activeScene = 0;
     // The run's clock is the simulated one (frames × dt); it goes on while the game is paused.
     while (!e.QuitRequested()) {
@@ -120,6 +137,16 @@ int main(int argc, char** argv) {
             activeScene = scene.handle();
             engine::Debug::Log(std::string(clock) + " scene " + scene.name() + " is active");
         }
+        if (o.frames) {
+            const long long drawn = engine::Graphics::drawnFrames();
+            // The bench scripts time the first frame by this line's arrival.
+            if (drawn >= 1 && !firstReported) {
+                firstReported = true;
+                std::fputs("first frame presented\n", stderr);
+                std::fflush(stderr);
+            }
+            if (drawn >= *o.frames) break;
+        }
         if (until && until->Reached()) {
             engine::Debug::Log(std::string(clock) + " " + untilName + " became active (visit " +
                                std::to_string(o.untilSceneCount) + "); quitting");
@@ -131,4 +158,14 @@ int main(int argc, char** argv) {
     if (!o.screenshots.empty())
         engine::Debug::Log("screenshots: " + std::to_string(shots.files().size()) + " in " + o.screenshots);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = Run(argc, argv);
+    // The world has ended and written what it keeps; what is left (the sound card's thread,
+    // the libraries' teardown) is the system's to close, and waiting on it only delays the exit.
+    std::fflush(nullptr);
+    std::_Exit(code);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
@@ -136,6 +137,48 @@ void BM_GameAutoplayRun(benchmark::State& state) {
     state.counters["peak_rss_MiB"] = peak;
 }
 BENCHMARK(BM_GameAutoplayRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame of a scene as it plays by itself, over the three seconds after its first one
+// (the map left alone opens the next scene at six): arg 0 the logic alone (a headless run that
+// nobody looks at), arg 1 drawn too. Story scenes the build list
+// does not have yet are skipped, so the bench covers each one as it comes.
+void BM_SceneFrame(benchmark::State& state, const char* scene) {
+    const bool drawn = state.range(0) != 0;
+    fs::path data = FreshFolder("zb-bench-scene");
+    {
+        engine::Engine e(Game(data));
+        if (engine::SceneManager::GetBuildIndexByName(scene) < 0) {
+            state.SkipWithError("not in the build list yet");
+            return;
+        }
+        engine::Graphics::SetDrawOnDemand(!drawn);
+        if (!e.Boot(scene)) {
+            state.SkipWithError("the scene does not start");
+            return;
+        }
+        for (int i = 0; i < 60; ++i)
+            e.Step(kDt);
+        for (auto _ : state)
+            e.Step(kDt);
+        state.counters["renderers"] = static_cast<double>(engine::Graphics::ActiveRenderers().size());
+        state.counters["objects"] = static_cast<double>(e.objects.size());
+        if (engine::SceneManager::GetActiveScene().name() != scene) state.SkipWithError("the scene moved on");
+    }
+    fs::remove_all(data);
+}
+const bool sceneFrames = [] {
+    std::vector<std::string> names = {"MainMenu", "Map"};
+    for (int i = 1; i <= 16; ++i)
+        names.push_back("Scene" + std::to_string(i));
+    for (const std::string& name : names)
+        benchmark::RegisterBenchmark(("BM_SceneFrame/" + name).c_str(),
+                                     [name](benchmark::State& st) { BM_SceneFrame(st, name.c_str()); })
+            ->Arg(0)
+            ->Arg(1)
+            ->Iterations(180)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 // The birthday scene started directly, played by the child of 5 (the candles dragged, the
 // magic points touched) until the map is active, as fast as the machine allows. Counters:

@@ -8,8 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/render/Render.h"
-#include "engine/render/SdlBackend.h"
 
 namespace {
 
@@ -54,7 +54,9 @@ void BuildScene(int sprites) {
 
 // The interface over the scene (canvas, images, texts, buttons, toggles), so the same frame
 // measures world and interface together.
-void BuildInterface(int widgets) { engine::ui::BuildSampleCanvas(widgets); }
+void BuildInterface(int widgets) {
+    engine::ui::BuildSampleCanvas(widgets);
+}
 
 void BM_RenderSoftwareFrame(benchmark::State& state) {
     engine::EngineOptions o;
@@ -82,7 +84,7 @@ namespace {
 // The off-screen backend alone: 450 upright, untinted sprite quads of 23 to 69 pixels.
 void BM_RenderBackendQuads(benchmark::State& state) {
     std::string error;
-    auto be = engine::SdlBackend::CreateSoftware(1280, 720, error);
+    auto be = engine::OffscreenBackend::Create(1280, 720, error);
     be->SetDrawThreads(static_cast<int>(state.range(0)));
     auto art = RoundArt();
     std::mt19937 rng(7);

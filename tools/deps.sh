@@ -2,10 +2,11 @@
 # test.sh). Quick when everything is there already.
 ZB_PACKAGES=(
   g++ cmake ninja-build pkg-config python3 ca-certificates
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
   nlohmann-json3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox fonts-dejavu-core fonts-comfortaa
+  xvfb  # an X display for the window drawing test
 )
 # Only the fuzz preset needs clang and its libFuzzer runtime; tools/fuzz.sh installs them.
 ZB_FUZZ_PACKAGES=(clang libclang-rt-14-dev)

@@ -135,7 +135,13 @@ public:
     // logged) when there is no sound output; the mix then goes nowhere. CloseDevice (also when
     // the world ends) releases the sound card.
     bool OpenDevice();
+    // The same without waiting: the device opens on another thread and the mix reaches it
+    // once it is there (the module does this in window runs). A failure is logged later.
+    void OpenDeviceInBackground();
     void CloseDevice();
+    // The application quits: the output goes silent without waiting for the device thread;
+    // the device closes with the process.
+    void LeaveDeviceToProcessExit();
     bool deviceOpen() const { return deviceOpen_; }
 
 private:
@@ -148,6 +154,7 @@ private:
     double carry_ = 0;
     long long mixedFrames_ = 0;
     bool deviceOpen_ = false;
+    bool opening_ = false;  // a background open has not reported yet
     struct Recorder;
     std::unique_ptr<Recorder> recorder_;
 };

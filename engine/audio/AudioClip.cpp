@@ -1,7 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -29,7 +28,7 @@ struct Decoded {
 // Any SDL sample format, channel count and rate to a clip's: kept when it is 16-bit mono or
 // stereo at the mix rate or half of it, else stereo at the mix rate.
 bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* bytes, size_t length,
-                  Decoded& decoded, std::string& error) {
+                  Decoded& decoded, std::string& error, bool mayKeep = true) {
     if (channels <= 0 || rate <= 0) {
         error = "no channels or no sample rate";
         return false;
@@ -41,7 +40,7 @@ bool ToClipFormat(SDL_AudioFormat format, int channels, int rate, const Uint8* b
         return false;
     }
     std::vector<int16_t>& out = decoded.frames;
-    if (format == AUDIO_S16SYS && (channels == 1 || channels == 2) &&
+    if (mayKeep && format == AUDIO_S16SYS && (channels == 1 || channels == 2) &&
         (rate == AudioClip::kFrequency || rate * 2 == AudioClip::kFrequency)) {
         const size_t frames = length / (sizeof(int16_t) * static_cast<size_t>(channels));
         out.resize(frames * static_cast<size_t>(channels));
@@ -119,27 +118,28 @@ bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& err
 }
 
 bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
-    // SDL_mixer decodes into the open device's format; a headless run opens the dummy driver.
-    if (!audio_device::EnsureOpen(false, &error)) return false;
-    int rate = 0, channels = 0;
-    uint16_t format = 0;
-    if (!audio_device::QuerySpec(rate, format, channels)) {
-        error = "no audio device";
+    // libvorbisfile reads the file itself; it opens no audio device.
+    OggVorbis_File vf;
+    if (ov_fopen(file.string().c_str(), &vf) != 0) {
+        error = "damaged OGG: not an Ogg Vorbis stream";
         return false;
     }
-    SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");
-    if (!rw) {
-        error = SDL_GetError();
+    const vorbis_info* info = ov_info(&vf, -1);
+    const int channels = info ? info->channels : 0;
+    const int rate = info ? static_cast<int>(info->rate) : 0;
+    std::vector<Uint8> pcm;
+    char buf[16384];
+    int section = 0;
+    long got = 0;
+    while ((got = ov_read(&vf, buf, sizeof buf, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section)) > 0)
+        pcm.insert(pcm.end(), buf, buf + got);
+    ov_clear(&vf);
+    if (got < 0) {
+        error = "damaged OGG: the stream breaks off";
         return false;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
-    if (!chunk) {
-        error = std::string("damaged OGG: ") + Mix_GetError();
-        return false;
-    }
-    bool ok = ToClipFormat(format, channels, rate, chunk->abuf, chunk->alen, out, error);
-    Mix_FreeChunk(chunk);
-    return ok;
+    // As before the decoder changed: Vorbis clips are stereo at the mix rate.
+    return ToClipFormat(AUDIO_S16SYS, channels, rate, pcm.data(), pcm.size(), out, error, false);
 }
 
 }  // namespace

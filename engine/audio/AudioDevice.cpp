@@ -1,12 +1,13 @@
 #include "engine/audio/AudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -16,13 +17,20 @@ namespace engine::audio_device {
 namespace {
 
 struct Device {
+    std::mutex mutex;  // the device's state; the background opener holds it while it opens
+    SDL_AudioDeviceID id = 0;
+    SDL_AudioSpec spec{};
     bool open = false;
     bool real = false;
     bool closeRegistered = false;
+    std::thread opener;
+    std::mutex reportMutex;
+    std::atomic<bool> reportReady{false};
+    OpenReport report;
 };
 Device& D() {
-    static Device d;
-    return d;
+    static auto* d = new Device();  // never destroyed: the opener may outlive statics
+    return *d;
 }
 
 // Frames waiting for the device thread; the main thread writes, the hook reads.
@@ -38,10 +46,17 @@ OutputQueue& Q() {
     return *q;
 }
 
+void ClearQueue() {
+    auto& q = Q();
+    std::lock_guard lock(q.mutex);
+    q.read = q.size = 0;
+}
+
 void SDLCALL Hook(void*, Uint8* stream, int len) {
     auto& q = Q();
     auto* out = reinterpret_cast<int16_t*>(stream);
     size_t want = static_cast<size_t>(len) / (2 * sizeof(int16_t));
+    std::memset(stream, 0, static_cast<size_t>(len));  // what is not queued is silence
     std::lock_guard lock(q.mutex);
     size_t n = std::min(want, q.size);
     for (size_t i = 0; i < n; ++i) {
@@ -51,19 +66,27 @@ void SDLCALL Hook(void*, Uint8* stream, int len) {
     }
     q.read = (q.read + n) % kMaxQueuedFrames;
     q.size -= n;
-    // The rest stays silence (the mixer clears the buffer before calling the hook).
 }
 
+// The caller holds the device mutex.
 void Close() {
     auto& d = D();
     if (!d.open) return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(d.id);
+    d.id = 0;
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     d.open = false;
     d.real = false;
 }
 
+void CloseAtExit() {
+    auto& d = D();
+    if (d.opener.joinable()) d.opener.join();
+    std::lock_guard lock(d.mutex);
+    Close();
+}
+
+// The caller holds the device mutex.
 bool Open(bool real, std::string* error) {
     auto& d = D();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
@@ -77,35 +100,39 @@ bool Open(bool real, std::string* error) {
             return false;
         }
     }
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        if (error) *error = std::string("audio device: ") + Mix_GetError();
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    // The hook plays what is queued; nothing is queued while the output is detached. SDL
+    // converts the mix for a card that wants another format.
+    want.callback = Hook;
+    d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &d.spec, 0);
+    if (d.id == 0) {
+        if (error) *error = std::string("audio device: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_Init(MIX_INIT_OGG);
+    SDL_PauseAudioDevice(d.id, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
     d.open = true;
     d.real = driver && std::strcmp(driver, "dummy") != 0;
     if (!d.closeRegistered) {
         d.closeRegistered = true;
-        std::atexit(Close);
+        std::atexit(CloseAtExit);
     }
     return true;
 }
 
-}  // namespace
-
-bool EnsureOpen(bool real, std::string* error) {
+// The caller holds the device mutex.
+bool EnsureOpenLocked(bool real, std::string* error) {
     auto& d = D();
     if (d.open && (d.real || !real)) return true;
     if (d.open) {
         // A dummy device opened for decoding gives way to the real output.
-        bool attached = OutputAttached();
         Close();
-        if (Open(true, error)) {
-            if (attached) Mix_HookMusic(Hook, nullptr);
-            return true;
-        }
+        if (Open(true, error)) return true;
         return Open(false, nullptr);
     }
     if (Open(real, error)) return true;
@@ -115,31 +142,91 @@ bool EnsureOpen(bool real, std::string* error) {
     return Open(false, error);
 }
 
+// A main-thread call that needs the device waits for a background open still under way.
+void JoinOpener() {
+    auto& d = D();
+    if (d.opener.joinable()) d.opener.join();
+}
+
+}  // namespace
+
+bool EnsureOpen(bool real, std::string* error) {
+    JoinOpener();
+    std::lock_guard lock(D().mutex);
+    return EnsureOpenLocked(real, error);
+}
+
+void OpenOutputInBackground() {
+    auto& d = D();
+    JoinOpener();
+    {
+        std::lock_guard lock(d.mutex);
+        if (d.open && d.real) {
+            AttachOutput(true);
+            return;
+        }
+    }
+    AttachOutput(true);  // frames queue from now on; those of before the device are dropped
+    d.opener = std::thread([&d] {
+        OpenReport r;
+        {
+            std::lock_guard lock(d.mutex);
+            if (d.open) Close();  // a dummy device gives way to the real output
+            r.opened = Open(true, &r.error) && d.real;
+            if (!r.opened && r.error.empty()) r.error = "the sound driver in use plays nothing";
+        }
+        // What waited for the device would only be heard late.
+        ClearQueue();
+        if (!r.opened) AttachOutput(false);
+        std::lock_guard lock(d.reportMutex);
+        d.report = r;
+        d.reportReady = true;
+    });
+}
+
+bool TakeOpenReport(OpenReport& out) {
+    auto& d = D();
+    if (!d.reportReady.load(std::memory_order_acquire)) return false;
+    std::lock_guard lock(d.reportMutex);
+    out = d.report;
+    d.reportReady = false;
+    return true;
+}
+
 bool IsRealOutput() {
+    JoinOpener();
+    std::lock_guard lock(D().mutex);
     return D().open && D().real;
 }
 
 void Shutdown() {
+    JoinOpener();
     AttachOutput(false);
+    std::lock_guard lock(D().mutex);
     Close();
 }
 
+void LeaveToProcessExit() {
+    // Closing waits for the device thread, which sleeps a buffer's length between calls;
+    // the output goes silent now and the device ends with the process.
+    AttachOutput(false);
+}
+
 bool QuerySpec(int& frequency, uint16_t& format, int& channels) {
+    JoinOpener();
+    std::lock_guard lock(D().mutex);
     if (!D().open) return false;
-    Uint16 f = 0;
-    if (!Mix_QuerySpec(&frequency, &f, &channels)) return false;
-    format = f;
+    frequency = D().spec.freq;
+    format = D().spec.format;
+    channels = D().spec.channels;
     return true;
 }
 
 void AttachOutput(bool attach) {
     auto& q = Q();
-    {
-        std::lock_guard lock(q.mutex);
-        q.attached = attach;
-        q.read = q.size = 0;
-    }
-    if (D().open) Mix_HookMusic(attach ? Hook : nullptr, nullptr);
+    std::lock_guard lock(q.mutex);
+    q.attached = attach;
+    q.read = q.size = 0;
 }
 
 bool OutputAttached() {

@@ -1,8 +1,7 @@
 #pragma once
-// The process's one SDL_mixer device (internal to the audio module). Compressed clips decode
-// only through an open device, so headless runs open it on SDL's silent dummy driver; a
-// window run opens the real output and feeds it the virtual mixer's frames through the music
-// hook, so the device plays exactly what the mixer computed.
+// The process's one SDL audio device (internal to the audio module): a window run opens the
+// real output and feeds it the virtual mixer's frames through the device's callback, so the
+// device plays exactly what the mixer computed; headless runs never open the sound card.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,10 +12,23 @@ namespace engine::audio_device {
 // driver. A dummy device is replaced when the real output is asked for. False with `error`
 // when no device could be opened at all.
 bool EnsureOpen(bool real, std::string* error = nullptr);
+// Opens the system's output on a thread of its own (opening a sound card, or finding there is
+// none, takes longer than a first frame) and attaches the output: frames queued before the
+// device is ready are dropped. The outcome is told once by TakeOpenReport.
+void OpenOutputInBackground();
+struct OpenReport {
+    bool opened = false;
+    std::string error;  // why there is no output
+};
+// The outcome of the background open, once (false until it is known). Never waits.
+bool TakeOpenReport(OpenReport& out);
 // True while the device is the system's output (not the dummy driver).
 bool IsRealOutput();
 // Closes the device (it opens again on demand), releasing the sound card.
 void Shutdown();
+// The process is ending: the output goes silent and the device is left for the process's
+// end to close, so quitting never waits on the device thread.
+void LeaveToProcessExit();
 // The device format in effect (frequency, SDL format, channels); false when closed.
 bool QuerySpec(int& frequency, uint16_t& format, int& channels);
 

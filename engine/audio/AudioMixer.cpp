@@ -256,6 +256,16 @@ void AudioMixer::Advance(double seconds) {
             StopRecording();
         }
     }
+    if (opening_) {
+        audio_device::OpenReport r;
+        if (audio_device::TakeOpenReport(r)) {
+            opening_ = false;
+            if (!r.opened) {
+                deviceOpen_ = false;
+                Debug::LogWarning("no sound output (" + r.error + "); the game plays silently");
+            }
+        }
+    }
     if (deviceOpen_) audio_device::Queue(out_.data(), mixFrames);
 }
 
@@ -295,10 +305,22 @@ bool AudioMixer::OpenDevice() {
     return true;
 }
 
+void AudioMixer::OpenDeviceInBackground() {
+    if (deviceOpen_) return;
+    audio_device::OpenOutputInBackground();
+    deviceOpen_ = opening_ = true;
+}
+
 void AudioMixer::CloseDevice() {
     if (!deviceOpen_) return;
     audio_device::Shutdown();  // the sound card is free again once the world stops sounding
-    deviceOpen_ = false;
+    deviceOpen_ = opening_ = false;
+}
+
+void AudioMixer::LeaveDeviceToProcessExit() {
+    if (!deviceOpen_) return;
+    audio_device::LeaveToProcessExit();
+    deviceOpen_ = opening_ = false;
 }
 
 // Window runs hear the mix; every run steps it with the frame's unscaled time.
@@ -307,15 +329,19 @@ static const bool audioModule = RegisterEngineModule({
     0,
     [](Engine& e) {
         AudioMixer* m = AudioMixer::Current();
-        if (!e.options().headless) m->OpenDevice();
+        // Opening the sound card takes longer than the first frame, which does not wait for it.
+        if (!e.options().headless) m->OpenDeviceInBackground();
         e.AddSystem(FramePhase::Audio, [&e] {
             if (AudioMixer* mixer = AudioMixer::Current()) mixer->Advance(e.time.unscaledDeltaTime);
         });
     },
-    [](Engine&) {
+    [](Engine& e) {
         if (AudioMixer* m = AudioMixer::Current()) {
             m->StopRecording();
-            m->CloseDevice();
+            if (e.QuitNotified())
+                m->LeaveDeviceToProcessExit();
+            else
+                m->CloseDevice();
         }
     },
 });

@@ -261,7 +261,8 @@ void Engine::NotifyQuit() {
     ForEachComponent(objects, [](Component* c) {
         if (c->awoken_) Guarded([&] { c->OnApplicationQuit(); });
     });
-    if (!app.persistentDataPath.empty()) prefs.Save();
+    // What is on disk already holds an unchanged store; a save would only wait on the disk.
+    if (!app.persistentDataPath.empty() && prefs.Dirty()) prefs.Save();
 }
 
 void Engine::NotifyPause(bool paused) {

@@ -32,9 +32,9 @@ struct EngineOptions {
     int width = 1280, height = 720;
     SafeInsets safeInsets;  // pixels of the screen a notch or rounded corners take
     unsigned seed = 1;
-    std::string locale;         // empty: from the environment (LC_ALL, LC_MESSAGES, LANG)
-    bool offline = false;       // reachability NotReachable
-    bool loadModules = true;    // start the registered engine modules (rendering, audio…)
+    std::string locale;       // empty: from the environment (LC_ALL, LC_MESSAGES, LANG)
+    bool offline = false;     // reachability NotReachable
+    bool loadModules = true;  // start the registered engine modules (rendering, audio…)
 };
 
 // Places in the frame where modules hook their per-frame work.
@@ -77,6 +77,8 @@ public:
     // One frame of `dt` real seconds.
     void Step(float dt);
     bool QuitRequested() const { return quitRequested_; }
+    // NotifyQuit ran: the process is on its way out.
+    bool QuitNotified() const { return quitNotified_; }
     void RequestQuit() { quitRequested_ = true; }
     // Raises the quit notification to components and saves the preferences (once).
     void NotifyQuit();

@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
+#include "engine/net/CurlLib.h"
 #include "engine/net/Url.h"
 
 namespace engine {
@@ -46,6 +47,11 @@ struct WebRequest::Job {
 };
 
 namespace {
+
+// Only reached once a request has loaded the library (WebRequest::SendWebRequest checks).
+const curl_lib::Api& Curl() {
+    return *curl_lib::Get();
+}
 
 using Job = WebRequest::Job;
 
@@ -101,17 +107,17 @@ public:
             std::lock_guard lock(mutex_);
             incoming_.push_back(std::move(job));
         }
-        curl_multi_wakeup(multi_);
+        Curl().multi_wakeup(multi_);
     }
     // Hurries the thread to notice an abort; a no-op once the thread has ended (at exit).
     static void WakeIfRunning() {
-        if (NetworkThread* t = running_.load()) curl_multi_wakeup(t->multi_);
+        if (NetworkThread* t = running_.load()) Curl().multi_wakeup(t->multi_);
     }
 
 private:
     NetworkThread() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi_ = curl_multi_init();
+        Curl().global_init(CURL_GLOBAL_DEFAULT);
+        multi_ = Curl().multi_init();
         thread_ = std::thread([this] { Run(); });
         running_ = this;
     }
@@ -121,14 +127,14 @@ private:
             std::lock_guard lock(mutex_);
             stop_ = true;
         }
-        curl_multi_wakeup(multi_);
+        Curl().multi_wakeup(multi_);
         if (thread_.joinable()) thread_.join();
-        curl_multi_cleanup(multi_);
-        curl_global_cleanup();
+        Curl().multi_cleanup(multi_);
+        Curl().global_cleanup();
     }
 
     void Start(const std::shared_ptr<Job>& job) {
-        CURL* e = curl_easy_init();
+        CURL* e = Curl().easy_init();
         if (!e) {
             job->curlCode = CURLE_OUT_OF_MEMORY;
             Finish(job);
@@ -136,43 +142,43 @@ private:
         }
         job->easy = e;
         for (auto& h : job->headers)
-            job->headerList = curl_slist_append(job->headerList, h.c_str());
-        curl_easy_setopt(e, CURLOPT_URL, job->url.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+            job->headerList = Curl().slist_append(job->headerList, h.c_str());
+        Curl().easy_setopt(e, CURLOPT_URL, job->url.c_str());
+        Curl().easy_setopt(e, CURLOPT_HTTPGET, 1L);
         const char* protocols = job->httpsOnly ? "https" : "http,https";
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-        if (!job->caFile.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, job->caFile.c_str());
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, job->maxRedirects > 0 ? 1L : 0L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, job->maxRedirects);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, job->timeoutMs);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->maxBody));
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, job->headerList);
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, job.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, job.get());
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->errorText);
-        curl_easy_setopt(e, CURLOPT_PRIVATE, job.get());
-        curl_multi_add_handle(multi_, e);
+        Curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+        Curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+        if (!job->caFile.empty()) Curl().easy_setopt(e, CURLOPT_CAINFO, job->caFile.c_str());
+        Curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, job->maxRedirects > 0 ? 1L : 0L);
+        Curl().easy_setopt(e, CURLOPT_MAXREDIRS, job->maxRedirects);
+        Curl().easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, job->timeoutMs);
+        Curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        Curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");  // whatever libcurl can decode
+        Curl().easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->maxBody));
+        Curl().easy_setopt(e, CURLOPT_HTTPHEADER, job->headerList);
+        Curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+        Curl().easy_setopt(e, CURLOPT_WRITEDATA, job.get());
+        Curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, OnHeader);
+        Curl().easy_setopt(e, CURLOPT_HEADERDATA, job.get());
+        Curl().easy_setopt(e, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        Curl().easy_setopt(e, CURLOPT_XFERINFODATA, job.get());
+        Curl().easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(e, CURLOPT_ERRORBUFFER, job->errorText);
+        Curl().easy_setopt(e, CURLOPT_PRIVATE, job.get());
+        Curl().multi_add_handle(multi_, e);
         active_.push_back(job);
     }
 
     void Finish(const std::shared_ptr<Job>& job) {
         if (job->easy) {
-            curl_easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &job->code);
-            curl_multi_remove_handle(multi_, job->easy);
-            curl_easy_cleanup(job->easy);
+            Curl().easy_getinfo(job->easy, CURLINFO_RESPONSE_CODE, &job->code);
+            Curl().multi_remove_handle(multi_, job->easy);
+            Curl().easy_cleanup(job->easy);
             job->easy = nullptr;
         }
-        curl_slist_free_all(job->headerList);
+        Curl().slist_free_all(job->headerList);
         job->headerList = nullptr;
         {
             std::lock_guard lock(job->doneMutex);
@@ -206,12 +212,12 @@ private:
                 }
             if (stopping) return;
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            Curl().multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = Curl().multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Job* raw = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+                Curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
                 auto it =
                     std::find_if(active_.begin(), active_.end(), [raw](auto& j) { return j.get() == raw; });
                 if (it == active_.end()) continue;
@@ -219,7 +225,7 @@ private:
                 j->curlCode = msg->data.result;
                 Finish(j);
             }
-            curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+            Curl().multi_poll(multi_, nullptr, 0, 1000, nullptr);
         }
     }
 
@@ -323,6 +329,12 @@ AsyncOperationPtr WebRequest::SendWebRequest() {
     job_->maxBody = maxBodyBytes;
     job_->httpsOnly = httpsOnly;
     job_->caFile = *g_testAuthority;
+    std::string why;
+    if (!curl_lib::Get(&why)) {
+        job_.reset();
+        earlyError_ = "Cannot connect to destination host (" + why + ")";
+        return self;
+    }
     NetworkThread::Get().Submit(job_);
     return self;
 }
@@ -337,7 +349,7 @@ void WebRequest::TakeResult() {
     Job& j = *job_;
     responseCode_ = j.code;
     responseHeaders_ = std::move(j.responseHeaders);
-    std::string detail = j.errorText[0] ? std::string(j.errorText) : curl_easy_strerror(j.curlCode);
+    std::string detail = j.errorText[0] ? std::string(j.errorText) : Curl().easy_strerror(j.curlCode);
     if (j.oversized || j.curlCode == CURLE_FILESIZE_EXCEEDED) {
         Finish(WebRequestResult::DataProcessingError,
                "Response body larger than " + std::to_string(j.maxBody) + " bytes; refused");

@@ -15,6 +15,7 @@
 #include "engine/core/Statics.h"
 #include "engine/core/Threads.h"
 #include "engine/render/Image.h"
+#include "engine/render/OffscreenBackend.h"
 
 namespace engine {
 
@@ -29,19 +30,18 @@ struct PlatformState {
 };
 Static<PlatformState> g_platform;
 
-SdlBackend* WindowBackend() {
-    auto* b = dynamic_cast<SdlBackend*>(Graphics::backend());
-    return b && b->window() ? b : nullptr;
+WindowBackend* CurrentWindow() {
+    return dynamic_cast<WindowBackend*>(Graphics::backend());
 }
 
-void SyncScreenToWindow(Engine& e, SdlBackend& b) {
+void SyncScreenToWindow(Engine& e, WindowBackend& b) {
     b.RefreshOutputSize();
     e.screen.width = b.width();
     e.screen.height = b.height();
 }
 
 // Window points (origin top-left) to screen pixels (origin bottom-left).
-Vector2 ToScreen(const SdlBackend& b, int x, int y) {
+Vector2 ToScreen(const WindowBackend& b, int x, int y) {
     return {static_cast<float>(x) * b.pixelScaleX(),
             static_cast<float>(b.height()) - static_cast<float>(y) * b.pixelScaleY()};
 }
@@ -61,7 +61,7 @@ int MouseButton(Uint8 sdlButton) {
 
 void PollEvents() {
     Engine* e = Engine::Current();
-    SdlBackend* b = WindowBackend();
+    WindowBackend* b = CurrentWindow();
     PlatformState& st = *g_platform;
     st.text.clear();
     st.scroll = {};
@@ -211,7 +211,7 @@ bool Platform::UseHeadless(int width, int height) {
     Engine* e = Engine::Current();
     if (!e) return false;
     std::string error;
-    auto b = SdlBackend::CreateSoftware(width, height, error);
+    auto b = OffscreenBackend::Create(width, height, error);
     if (!b) {
         Debug::LogError("off-screen drawing: " + error);
         return false;
@@ -228,12 +228,12 @@ bool Platform::OpenWindow(const WindowOptions& options) {
     if (o.width <= 0) o.width = e->screen.width;
     if (o.height <= 0) o.height = e->screen.height;
     std::string error;
-    auto b = SdlBackend::CreateWindow(o, error);
+    auto b = WindowBackend::Create(o, error);
     if (!b) {
         Debug::LogError("window: " + error);
         return false;
     }
-    SdlBackend* raw = b.get();
+    WindowBackend* raw = b.get();
     if (!Graphics::SetBackend(std::move(b))) return false;
     e->app.headless = false;
     SyncScreenToWindow(*e, *raw);
@@ -243,13 +243,13 @@ bool Platform::OpenWindow(const WindowOptions& options) {
 }
 
 bool Platform::HasWindow() {
-    return WindowBackend() != nullptr;
+    return CurrentWindow() != nullptr;
 }
 
 void Platform::SetResolution(int width, int height) {
     Engine* e = Engine::Current();
     if (!e || width <= 0 || height <= 0) return;
-    if (SdlBackend* b = WindowBackend()) {
+    if (WindowBackend* b = CurrentWindow()) {
         SDL_SetWindowSize(b->window(), width, height);
         SyncScreenToWindow(*e, *b);
         return;
@@ -276,7 +276,7 @@ float Platform::FrameDelta() {
     PlatformState& st = *g_platform;
     uint64_t now = SDL_GetPerformanceCounter();
     // Without vsync nothing else paces a window's frames: hold the target frame rate.
-    const SdlBackend* b = WindowBackend();
+    const WindowBackend* b = CurrentWindow();
     const int fps = Application::targetFrameRate();
     if (b && !b->vSync() && fps > 0 && st.lastCounter) {
         const double freq = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -17,7 +17,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
-#include "engine/render/SdlBackend.h"
+#include "engine/render/WindowBackend.h"
 
 namespace engine {
 
@@ -26,11 +26,11 @@ public:
     // Draws off screen at width x height pixels (the screen takes that size). The render
     // module already does this at the options' size for headless engines.
     static bool UseHeadless(int width, int height);
-    // Opens a window (accelerated renderer with vsync, high-DPI aware, resizable) for the
-    // current engine and feeds its events into engine.input every frame: left button =
-    // pointer (button 0), right = button 1, keys (Escape and the phone's back = Escape),
-    // window close = quit, focus and minimise = focus and pause. False with an error logged
-    // (no display, no renderer); the engine goes on without drawing.
+    // Opens a window (resizable, high-DPI aware; drawn by the accelerated renderer with vsync
+    // on a GPU, by the engine's blitter otherwise) for the current engine and feeds its events into
+    // engine.input every frame: left button = pointer (button 0), right = button 1, keys (Escape and the
+    // phone's back = Escape), window close = quit, focus and minimise = focus and pause. False with an error
+    // logged (no display, no renderer); the engine goes on without drawing.
     static bool OpenWindow(const WindowOptions& options = {});
     static bool HasWindow();
     // Window size in points (headless: the off-screen size in pixels).

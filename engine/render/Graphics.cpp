@@ -7,9 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Image.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/render/Quality.h"
 #include "engine/render/Render.h"
-#include "engine/render/SdlBackend.h"
+#include "engine/render/WindowBackend.h"
 
 namespace engine {
 
@@ -57,17 +58,15 @@ struct Sorted {
 void SyncScreen(RenderState& st) {
     RenderBackend& be = *st.backend;
     ScreenState& screen = st.engine->screen;
-    if (auto* sdl = dynamic_cast<SdlBackend*>(&be)) {
-        // Off screen, the surface follows the screen size; in a window, the screen follows
-        // the drawable.
-        if (sdl->headless()) {
-            sdl->Resize(screen.width, screen.height);
-        } else {
-            const QualityLevel& q = QualitySettings::current();
-            sdl->SetVSync(q.vSync);
-            sdl->SetRenderScale(q.renderScale);
-            sdl->RefreshOutputSize();
-        }
+    // Off screen, the surface follows the screen size; in a window, the screen follows the
+    // drawable at the quality level's scale.
+    if (auto* off = dynamic_cast<OffscreenBackend*>(&be)) {
+        off->Resize(screen.width, screen.height);
+    } else if (auto* win = dynamic_cast<WindowBackend*>(&be)) {
+        const QualityLevel& q = QualitySettings::current();
+        win->SetVSync(q.vSync);
+        win->SetRenderScale(q.renderScale);
+        win->RefreshOutputSize();
     }
     if (screen.width != be.width() || screen.height != be.height()) {
         screen.width = be.width();
@@ -333,15 +332,16 @@ static const bool registered = RegisterEngineModule(
          g_state->engine = &e;
          if (e.options().headless) {
              std::string error;
-             g_state->backend = SdlBackend::CreateSoftware(e.screen.width, e.screen.height, error);
+             g_state->backend = OffscreenBackend::Create(e.screen.width, e.screen.height, error);
              if (!g_state->backend) Debug::LogError("rendering is off: " + error);
          }
          g_state->systemId = e.AddSystem(FramePhase::Render, [] {
              RenderState& st = *g_state;
              bool headless = st.backend && st.backend->headless();
-             bool skip = headless && st.onDemand ? !FrameWanted(st)
-                                                 : st.drawInterval > 1 && headless && st.pendingShots.empty() &&
-                                                       st.engine->time.frameCount % st.drawInterval != 0;
+             bool skip = headless && st.onDemand
+                             ? !FrameWanted(st)
+                             : st.drawInterval > 1 && headless && st.pendingShots.empty() &&
+                                   st.engine->time.frameCount % st.drawInterval != 0;
              if (!skip) Graphics::RenderFrame();
          });
      },

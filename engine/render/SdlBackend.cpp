@@ -60,22 +60,26 @@ void detail::ForgetTexture(const Texture2D* texture) {
 
 // ---- making and releasing -------------------------------------------------------------
 
-std::unique_ptr<SdlBackend> SdlBackend::CreateSoftware(int width, int height, std::string& error) {
-    std::unique_ptr<SdlBackend> b(new SdlBackend());
-    if (!b->MakeSoftwareRenderer(width, height, error)) return nullptr;
-    LiveBackends().push_back(b.get());
-    return b;
+SdlBackend::SdlBackend() {
+    LiveBackends().push_back(this);
 }
 
-bool SdlBackend::MakeSoftwareRenderer(int width, int height, std::string& error) {
+bool SdlBackend::MakeSurfaceRenderer(uint32_t* pixels, int pitch, int width, int height, std::string& error) {
     width = std::clamp(width, 1, 16384);
     height = std::clamp(height, 1, 16384);
-    // The frame lives in our own buffer, which the blitter writes directly.
-    frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
-    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(frame_.data(), width, height, 32, width * 4,
-                                                  SDL_PIXELFORMAT_ARGB8888);
+    if (!pixels) {
+        // Our own buffer, which the blitter writes directly.
+        frame_.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+        pixels = frame_.data();
+        pitch = width;
+    } else {
+        frame_.clear();
+        frame_.shrink_to_fit();
+    }
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface_) {
-        error = std::string("cannot make an off-screen surface: ") + SDL_GetError();
+        error = std::string("cannot make a drawing surface: ") + SDL_GetError();
         return false;
     }
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
@@ -88,54 +92,36 @@ bool SdlBackend::MakeSoftwareRenderer(int width, int height, std::string& error)
     software_ = true;
     outW_ = width;
     outH_ = height;
-    blit_.SetTarget(frame_.data(), width, width, height);
+    blit_.SetTarget(pixels, pitch, width, height);
     return true;
 }
 
-std::unique_ptr<SdlBackend> SdlBackend::CreateWindow(const WindowOptions& o, std::string& error) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
-        return nullptr;
-    }
-    std::unique_ptr<SdlBackend> b(new SdlBackend());
-    b->ownsVideo_ = true;
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (o.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
-    b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  o.width > 0 ? o.width : 1280, o.height > 0 ? o.height : 720, flags);
-    if (!b->window_) {
-        error = std::string("cannot open a window: ") + SDL_GetError();
-        return nullptr;  // the destructor releases the video subsystem
-    }
-    Uint32 rflags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
-    if (o.vsync) rflags |= SDL_RENDERER_PRESENTVSYNC;
-    b->renderer_ = SDL_CreateRenderer(b->window_, -1, rflags);
-    b->vsync_ = o.vsync && b->renderer_;
-    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!b->renderer_) {
-        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(b->renderer_, &info);
-    b->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    b->RefreshOutputSize();
-    LiveBackends().push_back(b.get());
-    return b;
+void SdlBackend::UseRenderer(SDL_Renderer* renderer) {
+    renderer_ = renderer;
+    software_ = false;
+}
+
+void SdlBackend::DropRenderer() {
+    ReleaseAll();
+    blit_.SetTarget(nullptr, 0, 0, 0);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    renderer_ = nullptr;
+    surface_ = nullptr;
 }
 
 SdlBackend::~SdlBackend() {
     std::erase(LiveBackends(), this);
-    ReleaseAll();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
-    if (window_) SDL_DestroyWindow(window_);
-    if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    DropRenderer();
+}
+
+void SdlBackend::SetOutputSize(int width, int height) {
+    outW_ = std::max(1, width);
+    outH_ = std::max(1, height);
 }
 
 void SdlBackend::ReleaseAll() {
-    FlushBlits();
+    if (renderer_) FlushBlits();
     for (const Texture2D* t : uploaded_) {
         if (t->gpuHandle) SDL_DestroyTexture(static_cast<SDL_Texture*>(t->gpuHandle));
         t->gpuHandle = nullptr;
@@ -146,11 +132,6 @@ void SdlBackend::ReleaseAll() {
     for (auto& [t, tex] : targets_)
         SDL_DestroyTexture(tex);
     targets_.clear();
-    if (screenTex_) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(screenTex_);
-        screenTex_ = nullptr;
-    }
     cpu_.clear();
     target_ = nullptr;
 }
@@ -168,74 +149,12 @@ void SdlBackend::Forget(const Texture2D* t) {
     }
     if (auto it = targets_.find(t); it != targets_.end()) {
         if (target_ == t) {
-            SDL_SetRenderTarget(renderer_, ScreenTarget());
+            SDL_SetRenderTarget(renderer_, nullptr);
             target_ = nullptr;
         }
         SDL_DestroyTexture(it->second);
         targets_.erase(it);
     }
-}
-
-void SdlBackend::Resize(int width, int height) {
-    if (!surface_ || (width == outW_ && height == outH_)) return;
-    ReleaseAll();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    renderer_ = nullptr;
-    surface_ = nullptr;
-    std::string error;
-    if (!MakeSoftwareRenderer(width, height, error)) Debug::LogError(error);
-}
-
-void SdlBackend::RefreshOutputSize() {
-    if (!window_ || !renderer_) return;
-    int pw = 0, ph = 0, ww = 0, wh = 0;
-    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-    SDL_GetWindowSize(window_, &ww, &wh);
-    outW_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(pw) * renderScale_)));
-    outH_ = std::max(1, static_cast<int>(std::lround(static_cast<float>(ph) * renderScale_)));
-    scaleX_ = ww > 0 ? static_cast<float>(outW_) / ww : 1.0f;
-    scaleY_ = wh > 0 ? static_cast<float>(outH_) / wh : 1.0f;
-}
-
-void SdlBackend::SetRenderScale(float scale) {
-    scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
-    if (!window_ || scale == renderScale_) return;
-    renderScale_ = scale;
-    if (screenTex_ && scale >= 1.0f) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(screenTex_);
-        screenTex_ = nullptr;
-    }
-    RefreshOutputSize();
-}
-
-void SdlBackend::SetVSync(bool on) {
-    if (!window_ || !renderer_ || on == vsync_) return;
-    if (SDL_RenderSetVSync(renderer_, on ? 1 : 0) == 0)
-        vsync_ = on;
-    else
-        Debug::LogWarning(std::string("vsync: ") + SDL_GetError());
-}
-
-SDL_Texture* SdlBackend::ScreenTarget() {
-    if (!window_ || renderScale_ >= 1.0f) return nullptr;
-    if (screenTex_) {
-        int w = 0, h = 0;
-        SDL_QueryTexture(screenTex_, nullptr, nullptr, &w, &h);
-        if (w == outW_ && h == outH_) return screenTex_;
-        SDL_DestroyTexture(screenTex_);
-    }
-    screenTex_ =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
-    if (!screenTex_) {
-        Debug::LogError(std::string("render scale: ") + SDL_GetError() + "; drawing at full size");
-        renderScale_ = 1.0f;
-        RefreshOutputSize();
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(screenTex_, SDL_ScaleModeLinear);
-    return screenTex_;
 }
 
 int SdlBackend::width() const {
@@ -347,7 +266,7 @@ void SdlBackend::Begin(Color clear, Texture2D* target) {
     }
     BeforeSdl();
     if (surface_) blit_.Prepare();
-    SDL_SetRenderTarget(renderer_, ScreenTarget());
+    SDL_SetRenderTarget(renderer_, nullptr);
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
@@ -362,7 +281,7 @@ void SdlBackend::BeginLoad(Texture2D* target) {
         return;
     }
     BeforeSdl();
-    SDL_SetRenderTarget(renderer_, ScreenTarget());
+    SDL_SetRenderTarget(renderer_, nullptr);
     target_ = nullptr;
     SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
@@ -387,7 +306,7 @@ void SdlBackend::StartTarget(Texture2D* target, const Color* clear) {
     if (!tex) {
         Debug::LogError("render target '" + target->name + "': " + SDL_GetError());
         targets_.erase(target);
-        SDL_SetRenderTarget(renderer_, ScreenTarget());
+        SDL_SetRenderTarget(renderer_, nullptr);
         target_ = nullptr;
         return;
     }
@@ -717,7 +636,7 @@ void SdlBackend::End() {
                 t->Apply();
             }
         }
-        SDL_SetRenderTarget(renderer_, ScreenTarget());
+        SDL_SetRenderTarget(renderer_, nullptr);
         target_ = nullptr;
         SDL_RenderSetClipRect(renderer_, nullptr);
         clipped_ = false;
@@ -726,18 +645,6 @@ void SdlBackend::End() {
     FlushBlits();
     SDL_RenderFlush(renderer_);
     sdlQueued_ = false;
-}
-
-void SdlBackend::Present() {
-    if (!window_) return;
-    if (screenTex_ && renderScale_ < 1.0f) {
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, screenTex_, nullptr, nullptr);
-    }
-    SDL_RenderPresent(renderer_);
 }
 
 }  // namespace engine

@@ -1,11 +1,12 @@
 #pragma once
-// The two backends over SDL2's renderer: the software renderer on an off-screen surface
-// (headless runs and tests; no display needed) and the accelerated renderer in a window.
+// What the two backends share: drawing through an SDL2 renderer, either the accelerated one
+// of a window or SDL's software renderer on a surface of ours (OffscreenBackend: headless
+// runs and tests; WindowBackend: a window whose GL is a software rasteriser or missing).
 //
-// Off screen, SDL's software renderer is slow at scaled, tinted, blended copies, so the
+// On a surface, SDL's software renderer is slow at scaled, tinted, blended copies, so the
 // common shapes (sprites upright or rotated, particles, glyph quads: two triangles making
 // a rectangle or parallelogram in one colour) are drawn by our SoftBlitter into the same
-// surface; SDL draws everything else (other triangles, render targets) and reads pixels.
+// pixels; SDL draws everything else (other triangles, render targets) and reads pixels.
 #include <SDL2/SDL.h>
 
 #include <memory>
@@ -19,20 +20,8 @@
 
 namespace engine {
 
-struct WindowOptions {
-    std::string title = "Dragon Book";
-    int width = 0, height = 0;  // window size in screen points (0: the engine's screen size)
-    bool resizable = true;
-    bool vsync = true;
-    bool highDpi = true;
-};
-
 class SdlBackend : public RenderBackend {
 public:
-    // An off-screen RGBA surface drawn by SDL's software renderer; null with `error`.
-    static std::unique_ptr<SdlBackend> CreateSoftware(int width, int height, std::string& error);
-    // A window with an accelerated renderer (vsync, high-DPI aware); null with `error`.
-    static std::unique_ptr<SdlBackend> CreateWindow(const WindowOptions& options, std::string& error);
     ~SdlBackend() override;
 
     int width() const override;
@@ -46,25 +35,10 @@ public:
     void SetClip(const Rect* rect) override;
     bool ReadPixels(std::vector<Color32>& out, int& w, int& h) override;
     void End() override;
-    void Present() override;
-    bool headless() const override { return window_ == nullptr; }
 
-    // Software backend: a new surface size (textures are uploaded again).
-    void Resize(int width, int height);
-    // Window backend: re-reads the drawable size (after a resize or a display change).
-    void RefreshOutputSize();
-    // Window backend: the screen is drawn into a texture of this share of the window's pixels
-    // (0.25 … 1) and stretched to the window when presented; width() and height() and the
-    // pointer's pixels follow it. 1 draws straight into the window.
-    void SetRenderScale(float scale);
-    float renderScale() const { return renderScale_; }
-    void SetVSync(bool on);
-    bool vSync() const { return vsync_; }
-    SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    // Window points to drawable pixels (1 unless high-DPI).
-    float pixelScaleX() const { return scaleX_; }
-    float pixelScaleY() const { return scaleY_; }
+    // True when our blitter draws into a surface; false for a window's accelerated renderer.
+    bool drawsOnSurface() const { return surface_ != nullptr; }
     // Draw calls since Begin (for benchmarks and checks).
     int drawCalls() const { return drawCalls_; }
     // Threads that draw the off-screen frame together (1: only the caller).
@@ -72,9 +46,20 @@ public:
 
     void Forget(const Texture2D* t);
 
+protected:
+    SdlBackend();
+    // Draws into `pixels` (ARGB8888, `pitch` in pixels), or into a buffer of its own when null.
+    bool MakeSurfaceRenderer(uint32_t* pixels, int pitch, int width, int height, std::string& error);
+    // Draws through a window's renderer (owned from now on).
+    void UseRenderer(SDL_Renderer* renderer);
+    // Lets the renderer, the surface and every uploaded texture go.
+    void DropRenderer();
+    void SetOutputSize(int width, int height);
+    int outputWidth() const { return outW_; }
+    int outputHeight() const { return outH_; }
+    SDL_Surface* surface() const { return surface_; }
+
 private:
-    SdlBackend() = default;
-    bool MakeSoftwareRenderer(int width, int height, std::string& error);
     SDL_Texture* Upload(const Texture2D* t);
     const BlitImage& CpuCopy(const Texture2D* t);
     void StartTarget(Texture2D* target, const Color* clear);
@@ -89,20 +74,12 @@ private:
     bool TryParallelogram(const Texture2D* tex, const int tri[6]);
     void FlushTriangles(const Texture2D* tex);
     void ReleaseAll();
-    // What drawing to the screen draws into: the scaled screen texture, or the window (null).
-    SDL_Texture* ScreenTarget();
 
-    SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
-    std::vector<uint32_t> frame_;  // the off-screen surface's pixels
+    std::vector<uint32_t> frame_;  // the surface's pixels, unless they are the window's
     bool software_ = true;
-    bool ownsVideo_ = false;
     int outW_ = 0, outH_ = 0;
-    float scaleX_ = 1, scaleY_ = 1;
-    float renderScale_ = 1;
-    SDL_Texture* screenTex_ = nullptr;
-    bool vsync_ = false;
     Texture2D* target_ = nullptr;
     int curW_ = 0, curH_ = 0;  // size of what is drawn to now
     BlendMode blend_ = BlendMode::Alpha;

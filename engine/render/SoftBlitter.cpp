@@ -147,6 +147,9 @@ int DefaultThreads() {
     return std::clamp(static_cast<int>(hw / 2), 1, 8);
 }
 
+// Rows a thread draws at a time.
+constexpr int kStripe = 16;
+
 // Small flushes are not worth waking threads for.
 constexpr long long kParallelWork = 40000;
 
@@ -215,10 +218,6 @@ void SoftBlitter::Worker(int index, uint64_t startGeneration, uint64_t startAlar
             if (const uint64_t g = generation_.load(std::memory_order_acquire); g != seen) {
                 seen = g;
                 RunStripes(index);
-                if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-                    std::lock_guard<std::mutex> lock(mutex_);
-                    done_.notify_one();
-                }
                 idleSince = std::chrono::steady_clock::now();
                 continue;
             }
@@ -264,18 +263,23 @@ void SoftBlitter::Run(uint8_t* readout) {
     if (threads_ == 1 || work_ < kParallelWork) {
         RunBand(0, height_);
     } else {
-        running_.store(threads_ - 1, std::memory_order_relaxed);
+        const int stripes = (height_ + kStripe - 1) / kStripe;
+        doneStripes_.store(0, std::memory_order_relaxed);
+        // Publishes the commands to the takers.
+        stripeWord_.store(static_cast<uint64_t>(stripes) << 32, std::memory_order_release);
         generation_.fetch_add(1, std::memory_order_release);
         {
             std::lock_guard<std::mutex> lock(mutex_);  // a worker about to sleep sees it
         }
         wake_.notify_all();
         RunStripes(0);
-        for (int spins = 0; running_.load(std::memory_order_acquire) != 0 && spins < 2000; ++spins)
+        // Done when every stripe is drawn: a worker still asleep holds up nothing.
+        auto drawn = [&] { return doneStripes_.load(std::memory_order_acquire) == stripes; };
+        for (int spins = 0; !drawn() && spins < 2000; ++spins)
             Relax();
-        if (running_.load(std::memory_order_acquire) != 0) {
+        if (!drawn()) {
             std::unique_lock<std::mutex> lock(mutex_);
-            done_.wait(lock, [&] { return running_.load() == 0; });
+            done_.wait(lock, drawn);
         }
     }
     cmds_.clear();
@@ -284,12 +288,22 @@ void SoftBlitter::Run(uint8_t* readout) {
     readout_ = nullptr;
 }
 
-void SoftBlitter::RunStripes(int index) const {
-    // Thin stripes dealt out in turn: the busy parts of a picture (a sun's rays, a crowd of
-    // characters) are shared by every thread rather than landing in one thread's band.
-    constexpr int kStripe = 16;
-    for (int y = index * kStripe; y < height_; y += threads_ * kStripe)
+void SoftBlitter::RunStripes(int) {
+    // Thin stripes, each taken by whichever thread comes next: the busy parts of a picture (a
+    // sun's rays, a crowd of characters) are shared by every thread, and a thread the system
+    // has not woken yet holds up no one (the others take its share). A stripe taken is drawn
+    // before the flush ends, so the commands stay put while anyone draws.
+    for (;;) {
+        const uint64_t word = stripeWord_.fetch_add(1, std::memory_order_acq_rel);
+        const auto stripes = static_cast<uint32_t>(word >> 32), i = static_cast<uint32_t>(word);
+        if (i >= stripes) return;
+        const int y = static_cast<int>(i) * kStripe;
         RunBand(y, std::min(height_, y + kStripe));
+        if (doneStripes_.fetch_add(1, std::memory_order_acq_rel) + 1 == static_cast<int>(stripes)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_.notify_one();
+        }
+    }
 }
 
 void SoftBlitter::RunBand(int y0, int y1) const {
@@ -501,6 +515,30 @@ void SoftBlitter::DrawRect(const Cmd& c, int y0, int y1) const {
     }
 }
 
+// floor() without the library call (x86-64 has no rounding instruction before SSE4.1).
+inline int FloorToInt(float f) {
+    const int i = static_cast<int>(f);
+    return i - (f < static_cast<float>(i));
+}
+
+template <bool Add, bool Plain>
+void SoftBlitter::ParaRow(uint32_t* __restrict row, int xa, int xb, const BlitImage& img, float u, float v,
+                          float su, float sv, const Cmd& c) {
+    const uint32_t* __restrict px = img.px.data();
+    const int wmax = img.w - 1, hmax = img.h - 1;
+    for (int x = xa; x < xb; ++x, u += su, v += sv) {
+        const int tx = std::clamp(FloorToInt(u), 0, wmax);
+        const int ty = std::clamp(FloorToInt(v), 0, hmax);
+        uint32_t p = px[static_cast<size_t>(ty) * img.w + tx];
+        if (!p) continue;
+        if constexpr (!Plain) p = Tint(p, c.fa, c.fr, c.fg, c.fb);
+        if constexpr (Add)
+            row[x] = AddSat(row[x], p);
+        else
+            row[x] = (p >> 24) == 255 ? p : Over(row[x], p);
+    }
+}
+
 void SoftBlitter::DrawPara(const Cmd& c, int y0, int y1) const {
     const Affine& a = c.affine;
     const bool add = c.mode == BlitMode::Add;
@@ -528,17 +566,16 @@ void SoftBlitter::DrawPara(const Cmd& c, int y0, int y1) const {
         }
         const float w = static_cast<float>(img->w), h = static_cast<float>(img->h);
         const float xc = static_cast<float>(xa) + 0.5f;
-        float u = (a.u0 + a.dudx * xc + a.dudy * yc) * w;
-        float v = (a.v0 + a.dvdx * xc + a.dvdy * yc) * h;
+        const float u = (a.u0 + a.dudx * xc + a.dudy * yc) * w;
+        const float v = (a.v0 + a.dvdx * xc + a.dvdy * yc) * h;
         const float su = a.dudx * w, sv = a.dvdx * h;
-        for (int x = xa; x < xb; ++x, u += su, v += sv) {
-            const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, img->w - 1);
-            const int ty = std::clamp(static_cast<int>(std::floor(v)), 0, img->h - 1);
-            uint32_t p = img->px[static_cast<size_t>(ty) * img->w + tx];
-            if (!p) continue;
-            p = Tint(p, c.fa, c.fr, c.fg, c.fb);
-            row[x] = add ? AddSat(row[x], p) : Over(row[x], p);
-        }
+        const bool plain = c.fa == 255 && c.fr == 255 && c.fg == 255 && c.fb == 255;
+        if (add)
+            plain ? ParaRow<true, true>(row, xa, xb, *img, u, v, su, sv, c)
+                  : ParaRow<true, false>(row, xa, xb, *img, u, v, su, sv, c);
+        else
+            plain ? ParaRow<false, true>(row, xa, xb, *img, u, v, su, sv, c)
+                  : ParaRow<false, false>(row, xa, xb, *img, u, v, su, sv, c);
     }
 }
 

@@ -82,11 +82,14 @@ private:
     };
     void Run(uint8_t* readout);
     bool Covers(const Cmd& c) const;
-    void RunStripes(int index) const;
+    void RunStripes(int index);
     void RunBand(int y0, int y1) const;
     void ReadBand(int y0, int y1) const;
     void DrawRect(const Cmd& c, int y0, int y1) const;
     void DrawPara(const Cmd& c, int y0, int y1) const;
+    template <bool Add, bool Plain>
+    static void ParaRow(uint32_t* row, int xa, int xb, const BlitImage& img, float u, float v, float su,
+                        float sv, const Cmd& c);
     void DrawFill(const Cmd& c, int y0, int y1) const;
     static void Factors(BlitTint t, Cmd& c);
     void Worker(int index, uint64_t startGeneration, uint64_t startAlarm);
@@ -106,7 +109,10 @@ private:
     std::condition_variable wake_, done_;
     std::atomic<uint64_t> generation_{0};  // one more for each flush shared with the workers
     std::atomic<uint64_t> alarm_{0};       // one more for each Prepare
-    std::atomic<int> running_{0};          // workers still drawing the current flush
+    // The current flush's stripe count (high half) and the next stripe to be taken (low half)
+    // in one word, so a taker never pairs a count with another flush's stripe.
+    std::atomic<uint64_t> stripeWord_{0};
+    std::atomic<int> doneStripes_{0};  // stripes drawn
     std::atomic<bool> quit_{false};
 };
 

@@ -29,13 +29,20 @@ void ClickCounter::Increment() {
     if (label) label->text = format + std::to_string(count);
 }
 
-void SkeletonCycler::Start() { until_ = 0; }
+void SkeletonCycler::Start() {
+    until_ = 0;
+}
 
 void SkeletonCycler::Update() {
     if (animations.empty() || Time::time() < until_) return;
     until_ = Time::time() + period;
     if (auto* s = GetComponent<SkeletonAnimation>()) s->state.SetAnimation(0, animations[next_], true);
     next_ = (next_ + 1) % animations.size();
+}
+
+void Spinner::Update() {
+    angle_ += radiansPerFrame;
+    transform()->SetLocalEulerAngles({0, 0, static_cast<float>(angle_ * Mathf::Rad2Deg)});
 }
 
 static const bool registered = [] {
@@ -50,6 +57,8 @@ static const bool registered = [] {
     RegisterComponent<SkeletonCycler>("SkeletonCycler", [](auto& t) {
         t.Field("animations", &SkeletonCycler::animations).Field("period", &SkeletonCycler::period);
     });
+    RegisterComponent<Spinner>("Spinner",
+                               [](auto& t) { t.Field("radiansPerFrame", &Spinner::radiansPerFrame); });
     return true;
 }();
 

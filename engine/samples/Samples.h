@@ -43,4 +43,15 @@ private:
     float until_ = 0;
 };
 
+// Turns its object about z by a fixed angle every frame (not every second), so a scene turns
+// alike in every engine at any frame rate.
+class Spinner : public Component {
+public:
+    float radiansPerFrame = 0.01f;
+    void Update() override;
+
+private:
+    double angle_ = 0;  // summed in double: thousands of small steps stay exact
+};
+
 }  // namespace engine

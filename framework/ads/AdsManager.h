@@ -6,6 +6,7 @@ namespace framework {
 class AdsManager {
 public:
     static void HideSmallBanner() {}
+    static void ResetLastInterstitialTime() {}
 };
 
 }  // namespace framework

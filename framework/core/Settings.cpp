@@ -81,6 +81,8 @@ struct Record<framework::ZunoSettingsData> {
             .Field("portrait_orientation_only", &D::portrait_orientation_only)
             .Field("static_awake_initialization", &D::static_awake_initialization)
             .Field("locking_capture_aspects", &D::locking_capture_aspects)
+            .Field("store_page_url", &D::store_page_url)
+            .Field("minimum_app_version", &D::minimum_app_version)
             .Field("quality_levels", &D::quality_levels)
             .Field("hidden_info_code_salt", &D::hidden_info_code_salt)
             .Field("hidden_info_code_hash", &D::hidden_info_code_hash);

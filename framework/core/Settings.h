@@ -100,6 +100,11 @@ struct ZunoSettingsData {
     // The developer window's access code, only as its salted hash (hex; see AccessCode.h).
     std::string hidden_info_code_salt;
     std::string hidden_info_code_hash;
+    // The store's public page of the application (the version check adds "?id=<alias>&hl=en").
+    std::string store_page_url = "https://apps.store.example/store/apps/details";
+    // The maker's own minimum: versions below it cannot dismiss the update question once the
+    // store has a newer one (empty: every version may go on playing).
+    std::string minimum_app_version;
 
     uint32_t global_assets_version() const;
     std::string global_assets_version_folder() const;

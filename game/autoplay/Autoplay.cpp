@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/ui/ServiceFade.h"
+#include "framework/ui/WarningPanel.h"
 
 namespace game {
 
@@ -163,7 +164,18 @@ void Autoplay::Frame() {
         strategy_ = it == Strategies().end() ? nullptr : it->second();
         Note(strategy_ ? "enters" : "enters; nothing to play here, watches");
     }
-    if (strategy_ && hand_.Idle() && Interactive()) strategy_->Update(*this);
+    if (hand_.Idle() && Interactive()) {
+        // A service message over the scene (an update offer, a question): the child taps
+        // beside it, which puts aside whatever may be put aside, and plays on.
+        framework::WarningPanel* message = framework::WarningPanel::current();
+        if (message && !message->disposed && !message->is_empty_prefab) {
+            TapAt({engine_->screen.width * 0.04f, engine_->screen.height * 0.05f});
+            Note("taps beside a message");
+            Pause(1.0);
+        } else if (strategy_) {
+            strategy_->Update(*this);
+        }
+    }
     hand_.Feed(now(), engine_->input);
 }
 

@@ -122,7 +122,7 @@ TEST(CoreCommandLine, GoodOptions) {
          "Map",        "--seconds",   "2.5",        "--size",        "800x600", "--input",
          "in.txt",     "--seed",      "4294967295", "--platform",    "android", "--lang",
          "ru_RU",      "--offline",   "--autoplay", "--age",         "2",       "--until-scene",
-         "Map:12",     "--safe-area", "90,0,80,12"},
+         "Map:12",     "--safe-area", "90,0,80,12", "--frames",      "600",     "--no-vsync"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -142,6 +142,8 @@ TEST(CoreCommandLine, GoodOptions) {
     EXPECT_EQ(o.untilScene, "Map");
     EXPECT_EQ(o.untilSceneCount, 12);
     EXPECT_EQ(o.safeArea, (engine::SafeInsets{90, 0, 80, 12}));
+    EXPECT_EQ(o.frames, 600);
+    EXPECT_FALSE(o.vsync);
     app::Options u;
     ASSERT_TRUE(app::ParseOptions({"--age", "5", "--until-scene", "Scene1"}, u, error)) << error;
     EXPECT_FALSE(u.autoplay);  // an age alone is allowed and plays nothing
@@ -155,6 +157,8 @@ TEST(CoreCommandLine, GoodOptions) {
     EXPECT_EQ(d.age, 5);
     EXPECT_TRUE(d.untilScene.empty());
     EXPECT_EQ(d.safeArea, engine::SafeInsets{});
+    EXPECT_FALSE(d.frames);
+    EXPECT_TRUE(d.vsync);
     EXPECT_TRUE(app::ParseOptions({"--help"}, d, error) && d.help);
     // The safe area is measured against the size, wherever --size comes.
     app::Options wide;
@@ -190,6 +194,10 @@ TEST(CoreCommandLine, UnknownOptionsAndBadValuesAreErrors) {
         {"--until-scene", "Map:x"},
         {"--until-scene", "Map:"},
         {"--until-scene", "Map:99999999999"},
+        {"--frames", "0"},
+        {"--frames", "-5"},
+        {"--frames", "10x"},
+        {"--frames"},
         {"--size", "4294967360x720"},
         {"--size", "8193x600"},
         {"--size", "-800x600"},

@@ -68,6 +68,10 @@ TEST(CorePrefs, ValuesAndTypesSurviveARestart) {
     EXPECT_EQ(PlayerPrefs::GetFloat("level", 1.5f), 1.5f);
     EXPECT_EQ(PlayerPrefs::GetString("level", "d"), "d");
     EXPECT_EQ(w.log.Count(LogType::Error), 0);
+    // Quitting with nothing changed leaves the whole file as it is, without waiting on the disk.
+    w->NotifyQuit();
+    EXPECT_EQ(w->prefs.SaveCount(), 0);
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(dir.path() / "prefs.json"))["level"], 42);
 }
 
 TEST(CorePrefs, GoingToTheBackgroundSaves) {

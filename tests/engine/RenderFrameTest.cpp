@@ -5,8 +5,8 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/OffscreenBackend.h"
 #include "engine/render/Particles.h"
-#include "engine/render/SdlBackend.h"
 #include "tests/support/RenderStage.h"
 
 using namespace engine;

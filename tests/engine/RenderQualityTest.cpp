@@ -8,7 +8,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Quality.h"
-#include "engine/render/SdlBackend.h"
+#include "engine/render/WindowBackend.h"
 #include "tests/support/RenderStage.h"
 
 using namespace engine;
@@ -75,7 +75,7 @@ TEST(RenderQuality, AWindowDrawsAtTheRenderScaleAndThePointerFollows) {
     QualitySettings::SetLevels({{"Half", 0.5f, false, 1}, {"Full", 1, true, 1}});
     s.Frame();
     Engine& e = s.world.engine();
-    auto* backend = dynamic_cast<SdlBackend*>(Graphics::backend());
+    auto* backend = dynamic_cast<WindowBackend*>(Graphics::backend());
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(e.screen.width, 32);
     EXPECT_EQ(e.screen.height, 24);

@@ -53,6 +53,12 @@ def play_triangle():
     return [path(d, fill="#ffffff", stroke="#2f7a1e", sw=10), circle(92, 84, 6, fill="#ffffff", op=0.6)]
 
 
+def update_arrow():
+    """A down arrow into a tray: the new version comes in."""
+    d = "M70 32 L70 84 M48 62 L70 86 L92 62 M38 84 L38 104 L102 104 L102 84"
+    return [path(d, stroke="#1d5f99", sw=24), path(d, stroke="#ffffff", sw=13)]
+
+
 def heart(cx, cy, s):
     d = ("M%s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %s C%s %s %s %s %s %s Z" % (
         f(cx), f(cy + 52 * s),
@@ -77,6 +83,9 @@ def build(out, tmp):
     d = Defs("r")
     out.write("UI/ButtonResume.svg", 200, 200, button_base(d, "#7bd05c") + play_triangle(), d,
               "go on playing (a play triangle), on the pause panel")
+    d = Defs("u")
+    out.write("UI/ButtonUpdate.svg", 140, 140, button_base(d, PAL["blue"], 140) + update_arrow(), d,
+              "update the game (an arrow into a tray), on the menu while the store has a newer version")
     d = Defs("k")
     face = d.linear([(0, "#ffffff"), (1, "#f1ecfb")])
     out.write("UI/GateKey.svg", 120, 120, [

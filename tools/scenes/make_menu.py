@@ -114,6 +114,31 @@ def menu_character(name, template, position, scale, facing_left, shadow, lines):
                                           "sortingOrder": -50}]}]}
 
 
+def service_links():
+    """The update button (shown while the store has a newer version) and the privacy policy
+    link above the settings panel (a static external link: hidden while any panel is over it).
+    Both leave the game only behind the grown-ups' gate."""
+    update = button("ButtonUpdate", "Art/UI/ButtonUpdate", [1, 1], [-250, -100], [130, 130],
+                    extra=[{"type": "UpdateAppButton"}])
+    policy_button = {
+        "name": "Button", "rect": {"stretch": True},
+        "components": [{"type": "Image", "sprite": "Art/Menu/Panel", "imageType": "Sliced", "color": "#fffaf0e6"},
+                       {"type": "Button"}, {"type": "ButtonClickSound"}, {"type": "OpenPolicyURL"}],
+        "children": [{"name": "Label", "rect": {"stretch": True, "size": [-28, -12]},
+                      "components": [{"type": "Text", "text": "Privacy policy", "font": "Arial", "fontSize": 26,
+                                      "color": "#3d2c4e", "alignment": "MiddleCenter", "raycastTarget": False,
+                                      "resizeTextForBestFit": True, "resizeTextMinSize": 12,
+                                      "resizeTextMaxSize": 26},
+                                     {"type": "LanguageTextKey", "text_key": "privacy_policy"}]}]}
+    path = "Canvas/SafeArea/PanelSettings/PolicyLink/Button"
+    policy = {"name": "PolicyLink", "rect": rect([0.5, 1], [0, 50], [300, 72]),
+              "components": [{"type": "ExternalLinkComponent", "is_static": True,
+                              "OnExternalLinkShow": [{"target": ref(path), "method": "SetActive", "arg": True}],
+                              "OnExternalLinkHide": [{"target": ref(path), "method": "SetActive", "arg": False}]}],
+              "children": [policy_button]}
+    return update, policy
+
+
 def main():
     menu_buttons = [
         button("ButtonPlay2Age", "Art/Menu/ButtonPlay2", [0.5, 0.5], [-170, -30], [230, 230]),
@@ -170,6 +195,9 @@ def main():
         ],
     }
     rate["children"][1]["children"] = stars
+    update, policy = service_links()
+    menu_buttons.append(update)
+    settings["children"].append(policy)
     objects = [
         {"name": "Main Camera", "template": "Cameras/SceneCamera",
          "set": {"": {"Camera": {"orthographicSize": 3.6, "backgroundColor": "#8fd3f5",
