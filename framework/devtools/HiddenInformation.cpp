@@ -469,7 +469,7 @@ void HiddenWindow::CreateGameplayHorizontalView(Transform* parent) {
     debugToggle = AddToggle(row, "Debug Ads", seams::DebugMode(),
                             [](ChangeToggle*, bool on) { seams::SetDebugMode(on); });
     AddButton(row, "Test Push", [] {
-        seams::ScheduleNotification("Test Title", "Test message", 10);
+        TestPush();
         Application::Quit();
     });
 }
@@ -629,6 +629,10 @@ void HiddenWindow::AddSceneOffersInfo(std::string& b) {
         b += "<b>Once per session</b>";
     else
         b += "With interval: <b>" + FloatText(offer->interval) + "</b> sec";
+}
+
+void HiddenWindow::TestPush() {
+    seams::ScheduleNotification("Test Title", "Test message", 10);
 }
 
 Text* HiddenWindow::CreateInfoFiled(const std::string& objName, float lineHeight) {

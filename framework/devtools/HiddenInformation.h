@@ -111,6 +111,8 @@ public:
         static void AddProjectInfo(std::string& builder);
         static void AddAdsInfo(std::string& builder);
         static void AddSceneOffersInfo(std::string& builder);
+        // A notification ten seconds ahead (the button quits after it, so it can arrive).
+        static void TestPush();
         engine::ui::Text* CreateInfoFiled(const std::string& objName, float lineHeight);
         // Whether a banner at `p` is at the bottom, and where its mirror across the screen is.
         static std::pair<bool, BannerPosition> MirrorBannerPosition(BannerPosition p);

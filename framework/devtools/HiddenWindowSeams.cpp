@@ -1,6 +1,13 @@
 #include "framework/devtools/HiddenWindowSeams.h"
 
-// Every piece answers "none" until its service is wired in.
+#include <cmath>
+#include <memory>
+
+#include "framework/scenes/SceneLoaderBase.h"
+#include "framework/services/Notifications.h"
+#include "framework/services/RateMe.h"
+
+// The advertising pieces answer "none" until the ad service is wired in.
 namespace framework::devtools_seams {
 
 bool ShowInterstitial(std::function<void()>) {
@@ -73,12 +80,25 @@ int SubscribeAdEvents(AdEvents) {
 void UnsubscribeAdEvents(int) {}
 
 std::optional<RateMeInfo> RateMeOfferInfo() {
+    for (const SceneOfferPtr& offer : SceneLoaderBase::Offers()) {
+        auto* rate = dynamic_cast<RateMePlugin::RateMeOffer*>(offer.get());
+        if (!rate) continue;
+        RateMeInfo info;
+        info.empty = rate->IsEmpty();
+        info.scenes = rate->ScenesList();
+        info.interval = rate->Interval("");
+        return info;
+    }
     return std::nullopt;
 }
 
 std::string GetAllNotifications() {
-    return "";
+    return NativeNotifications::GetAllNotifications();
 }
-void ScheduleNotification(const std::string&, const std::string&, float) {}
+void ScheduleNotification(const std::string& title, const std::string& message, float secondsAhead) {
+    NativeNotifications::Builder(title, message)
+        .DelaySeconds(static_cast<int64_t>(std::lround(secondsAhead)))
+        .Build();
+}
 
 }  // namespace framework::devtools_seams

@@ -14,7 +14,10 @@
 #include "framework/devtools/AccessCode.h"
 #include "framework/devtools/HiddenInformation.h"
 #include "framework/devtools/TestHelper.h"
+#include "framework/scenes/SceneLoaderBase.h"
+#include "framework/services/RateMe.h"
 #include "framework/ui/BackKey.h"
+#include "sdk/plugins/NotificationPlugin.h"
 #include "tests/framework/UiPanelsTestSupport.h"
 
 using namespace framework;
@@ -161,6 +164,29 @@ TEST(HiddenInformation, TheRightCodeReplacesTheSceneWithTheWindowAndClosingGoesB
     ui_test::PressBack(w);
     w.Frames(3);
     EXPECT_EQ(Active(), "MainMenu");
+}
+
+TEST(HiddenInformation, TheInformationListsTheRateMeOfferAndTheScheduledNotifications) {
+    auto o = ui_test::UiWorld();
+    o.platform = engine::RuntimePlatform::Android;  // where the notification plugin answers
+    TestWorld w(o);
+    sdk::NotificationPlugin::Register();
+    HiddenInformation* spot = Boot(w);
+    // The rate-me offer with a scene this small build holds.
+    struct Offer : RateMePlugin::RateMeOffer {
+        std::string OfferScene() override { return "OfferScene"; }
+    };
+    SceneLoaderBase::AddOffer(std::make_shared<Offer>());
+    HiddenWindow::TestPush();  // schedules through the plugin (the real button also quits)
+    Taps(w, spot, 6, 0.1f);
+    Enter(kCode);
+    w.Frames(4);
+    auto window = HiddenWindow::current();
+    ASSERT_TRUE(window);
+    const std::string info = window->infoText->text;
+    EXPECT_NE(info.find("\nRate Me after: <b>Scene5 Scene9 </b>scenes."), std::string::npos) << info;
+    EXPECT_NE(info.find("Test Title"), std::string::npos) << info;
+    sdk::NotificationPlugin::Unregister();
 }
 
 TEST(HiddenInformation, CancelAndTheBackKeyCloseTheAccessWindowOverTheScene) {
