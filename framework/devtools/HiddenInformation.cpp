@@ -39,6 +39,7 @@ namespace seams = devtools_seams;
 using AccessWindow = HiddenInformation::AccessWindow;
 using HiddenWindow = HiddenInformation::HiddenWindow;
 
+#if ZB_DEVTOOLS
 namespace {
 
 // Keeps a window built in code alive for as long as its canvas exists.
@@ -108,6 +109,7 @@ std::string FloatText(float v) {
 }
 
 }  // namespace
+#endif  // ZB_DEVTOOLS
 
 // ---- the hidden spot ------------------------------------------------------------------------
 
@@ -138,8 +140,8 @@ void HiddenInformation::OnDestroy() {
     CoroutineHandler::Stop(clearCall_);
 }
 
+#if ZB_DEVTOOLS
 void HiddenInformation::ShowAccessWindow() {
-    if constexpr (!kDevToolsBuilt) return;
     if (AccessWindow::current() || HiddenWindow::current()) return;
     const std::string scene = SceneManager::GetActiveScene().name();
     if (scene == sceneName) return;
@@ -164,7 +166,6 @@ void HiddenInformation::ShowAccessWindow() {
 }
 
 void HiddenInformation::OpenHiddenScene(const std::string& backToSceneName) {
-    if constexpr (!kDevToolsBuilt) return;
     ServiceFade::FadeScreen(1, 0, nullptr);
     ServiceFade::ShowLoadingUI();
     Scene hidden = SceneManager::CreateScene(sceneName);
@@ -181,7 +182,6 @@ void HiddenInformation::OpenHiddenScene(const std::string& backToSceneName) {
 }
 
 void HiddenInformation::ShowWindow(const std::string& backToSceneName) {
-    if constexpr (!kDevToolsBuilt) return;
     RectTransform* canvas = NewWindowCanvas(-500);
     auto window = std::make_shared<HiddenWindow>(backToSceneName, canvas);
     auto* keeper = canvas->gameObject()->AddComponent<WindowKeeper<HiddenWindow>>();
@@ -752,6 +752,22 @@ void HiddenWindow::CloseWindow() {
     DelayedCallHandler::Invoke(
         nullptr, [] { seams::RefreshSmallBannerForCurrentScene(); }, 1.0f, true, true);
 }
+
+#else
+
+// A release build holds none of the windows: the spot's taps end here.
+void HiddenInformation::ShowAccessWindow() {}
+void HiddenInformation::OpenHiddenScene(const std::string&) {}
+void HiddenInformation::ShowWindow(const std::string&) {}
+std::shared_ptr<AccessWindow> AccessWindow::current() {
+    return nullptr;
+}
+void AccessWindow::LoadFirstScene() {}
+std::shared_ptr<HiddenWindow> HiddenWindow::current() {
+    return nullptr;
+}
+
+#endif  // ZB_DEVTOOLS
 
 static const bool registered = [] {
     RegisterComponent<HiddenInformation>("HiddenInformation",
