@@ -117,29 +117,57 @@ bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& err
     return ok;
 }
 
+// Whether an Ogg stream stops before its last page: that page (the last "OggS" of the file)
+// is cut, or does not close the stream. The decoder plays what is there without a word.
+bool OggCutShort(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = b.rfind("OggS");
+    if (at == std::string::npos || at + 27 > b.size()) return true;
+    const size_t segments = static_cast<unsigned char>(b[at + 26]);
+    size_t end = at + 27 + segments;
+    if (end > b.size()) return true;
+    for (size_t i = 0; i < segments; ++i)
+        end += static_cast<unsigned char>(b[at + 27 + i]);
+    const bool endOfStream = (static_cast<unsigned char>(b[at + 5]) & 0x04) != 0;
+    return end > b.size() || !endOfStream;
+}
+
+// Vorbis at the file's own rate and channels (libvorbisfile reads the file itself and opens no
+// audio device): the voices stay 22050 Hz mono, a quarter of the memory of stereo at the mix
+// rate.
 bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
-    // libvorbisfile reads the file itself; it opens no audio device.
     OggVorbis_File vf;
-    if (ov_fopen(file.string().c_str(), &vf) != 0) {
-        error = "damaged OGG: not an Ogg Vorbis stream";
+    if (int opened = ov_fopen(file.string().c_str(), &vf); opened != 0) {
+        error = "damaged OGG: not a readable Ogg Vorbis stream (" + std::to_string(opened) + ")";
         return false;
     }
     const vorbis_info* info = ov_info(&vf, -1);
-    const int channels = info ? info->channels : 0;
-    const int rate = info ? static_cast<int>(info->rate) : 0;
+    const int channels = info ? info->channels : 0, rate = info ? static_cast<int>(info->rate) : 0;
     std::vector<Uint8> pcm;
-    char buf[16384];
-    int section = 0;
-    long got = 0;
-    while ((got = ov_read(&vf, buf, sizeof buf, SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1, &section)) > 0)
-        pcm.insert(pcm.end(), buf, buf + got);
-    ov_clear(&vf);
-    if (got < 0) {
-        error = "damaged OGG: the stream breaks off";
-        return false;
+    char buffer[16384];
+    bool ok = true;
+    for (int section = 0;;) {
+        long got = ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        if (got == 0) break;
+        if (got == OV_HOLE) continue;  // a gap in the data: the sound goes on after it
+        if (got < 0) {
+            error = "damaged OGG: the stream breaks off (" + std::to_string(got) + ")";
+            ok = false;
+            break;
+        }
+        const vorbis_info* now = ov_info(&vf, section);
+        if (!now || now->channels != channels || now->rate != rate) {
+            error = "damaged OGG: its Vorbis streams change channels or rate";
+            ok = false;
+            break;
+        }
+        pcm.insert(pcm.end(), buffer, buffer + got);
     }
-    // As before the decoder changed: Vorbis clips are stereo at the mix rate.
-    return ToClipFormat(AUDIO_S16SYS, channels, rate, pcm.data(), pcm.size(), out, error, false);
+    ov_clear(&vf);
+    if (ok && OggCutShort(file))
+        Debug::LogWarning(file.string() + ": cut short (the sound stops before its end); playing what is there");
+    return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, pcm.data(), pcm.size(), out, error);
 }
 
 }  // namespace
