@@ -2,6 +2,7 @@
 // machine allows.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "framework/core/Settings.h"
 #include "framework/devtools/DevTools.h"
 #include "game/autoplay/Autoplay.h"
+#include "sdk/ads/AdsConfig.h"
 #include "sdk/plugins/NotificationPlugin.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
@@ -42,6 +44,10 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.adsConfig.empty() && !std::filesystem::is_regular_file(o.adsConfig)) {
+        std::fprintf(stderr, "dragonbook: --ads-config: no file %s\n", o.adsConfig.c_str());
+        return 2;
+    }
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
@@ -64,6 +70,7 @@ int Run(int argc, char** argv) {
         sdk::NotificationPlugin::Register();
     }
     engine::Engine e(eo);
+    if (!o.adsConfig.empty()) sdk::AdsConfig::UseFile(o.adsConfig);
     if (!o.storePage.empty()) {
         framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
         settings.store_page_url = o.storePage;
