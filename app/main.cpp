@@ -18,6 +18,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "framework/core/Settings.h"
+#include "framework/devtools/DevTools.h"
 #include "game/autoplay/Autoplay.h"
 #include "sdk/ads/AdsConfig.h"
 #include "sdk/plugins/NotificationPlugin.h"
@@ -123,6 +124,8 @@ int Run(int argc, char** argv) {
     // menu's button would store it, so the scene plays the age group's game.
     if (o.autoplay && !o.scene.empty()) engine::PlayerPrefs::SetInt("controlSwipe", o.age == 2 ? 1 : 0);
     if (!e.Boot(o.scene)) return 2;
+    // A developer build's screenshot hotkeys and console; nothing in a release build.
+    framework::DevTools::Start();
 
     engine::ScriptPlayer player(std::move(script));
     const float headlessDt = 1.0f / 60.0f;

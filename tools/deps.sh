@@ -3,7 +3,7 @@
 ZB_PACKAGES=(
   g++ cmake ninja-build pkg-config python3 ca-certificates
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libvorbis-dev
-  nlohmann-json3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev libpugixml-dev zlib1g-dev libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   espeak-ng sox fonts-dejavu-core fonts-comfortaa
   xvfb  # an X display for the window drawing test
