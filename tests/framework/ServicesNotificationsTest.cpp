@@ -12,7 +12,7 @@
 #include "engine/core/Reflection.h"
 #include "framework/services/Notifications.h"
 #include "sdk/plugins/NotificationPlugin.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::PlayerPrefs;
