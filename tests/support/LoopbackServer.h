@@ -43,7 +43,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::string Url(const std::string& path) const {
-        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
+        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_.load()) + path;
     }
     // Slow handlers poll this so that stopping never waits out their delay.
     bool stopping() const { return stopping_; }
@@ -52,7 +52,8 @@ private:
     bool tls_;
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
-    int port_ = 0;
+    // Read by the other server's handlers (a redirect to it) while this one starts.
+    std::atomic<int> port_{0};
     std::atomic<bool> stopping_{false};
 };
 
