@@ -13,10 +13,11 @@ if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   out="$PWD/build/demo"
   rm -rf "$out"
   mkdir -p "$out"
-  echo "No display: a headless demo in which the autoplay plays as a five-year-old would, by taps"
-  echo "only: the main menu, the map, the opening scene, and back to the map."
-  "$game" --headless --autoplay --age 5 --seconds 240 --until-scene Map:2 --data-dir "$out/data" \
-    --screenshots "$out/screenshots" --screenshot-every 2 --record-audio "$out/audio.wav" 2>"$out/log.txt"
+  echo "No display: a headless demo in which the autoplay plays the whole story as a five-year-old"
+  echo "would, by taps and drags only: the main menu, the sixteen scenes from the map, the closing"
+  echo "of the opening scene, and back to the main menu."
+  "$game" --headless --autoplay --age 5 --seconds 3600 --until-scene MainMenu:2 --data-dir "$out/data" \
+    --screenshots "$out/screenshots" --screenshot-every 5 --record-audio "$out/audio.wav" 2>"$out/log.txt"
   echo "What the child did (seconds of game time):"
   sed -n -e 's/^Autoplay ► /  /p' -e 's/^\(.* became active (visit .*\)$/  \1/p' "$out/log.txt"
   shots=$(find "$out/screenshots" -name '*.png' | wc -l)

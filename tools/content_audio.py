@@ -29,7 +29,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import content_sounds  # noqa: E402
 
 # Raise when the processing below changes, so that every clip is made again.
-PIPELINE = 1
+PIPELINE = 2
+# Voices and music ship as Ogg Vorbis (sox's -C quality), a tenth of their WAV size; q4 keeps
+# the voices as clear as the WAV (the difference lies over 20 dB under the speech). Effects
+# are short and stay WAV, ready at once.
+VORBIS_QUALITY = {"voice": 4, "music": 3}
 SPEAKERS = ("heroine", "dragon", "narrator")
 VOICE_DIR = "Resources/Sounds/MultiLanguage"
 SOUND_DIR = "Resources/Sounds"
@@ -45,12 +49,13 @@ class BuildError(Exception):
 class Job:
     """One generated clip: where it goes, what it is called, and how it is made."""
 
-    def __init__(self, rel, name, speaker, digest, make):
+    def __init__(self, rel, name, speaker, digest, make, vorbis=None):
         self.rel = rel  # path below the runtime folder, with "/"
         self.name = name
         self.speaker = speaker  # None for effect sounds and music
         self.digest = digest
-        self.make = make  # make(scratch_dir, out_file)
+        self.make = make  # make(scratch_dir, out_file): a 16-bit WAV
+        self.vorbis = vorbis  # the Vorbis quality it ships at, or None for the WAV itself
 
 
 def read_json(path, what):
@@ -167,10 +172,11 @@ def voice_jobs(src, versions):
                 problems.append(f"{where} and '{stems[stem]}' share the file name {stem}")
                 continue
             stems[stem] = name
-            rel = f"{VOICE_DIR}/{lang}/{stem}.wav"
+            rel = f"{VOICE_DIR}/{lang}/{stem}.ogg"
+            q = VORBIS_QUALITY["voice"]
             jobs.append(Job(rel, name, line["speaker"],
-                            digest(PIPELINE, versions, common, voice, text),
-                            lambda tmp, out, t=text, v=voice: speak(t, v, common, tmp, out)))
+                            digest(PIPELINE, versions, common, voice, text, q),
+                            lambda tmp, out, t=text, v=voice: speak(t, v, common, tmp, out), q))
     if problems:
         raise BuildError("voice script:\n  " + "\n  ".join(problems))
     return jobs
@@ -209,13 +215,14 @@ def sound_jobs(src, versions):
             problems.append(f"SoundScript/sounds.json: '{name}' has no known recipe ({s.get('recipe')})")
             continue
         stem = s.get("file") or safe_stem(name)
-        rel = f"{SOUND_DIR}/{folder}/{stem}.wav"
+        q = VORBIS_QUALITY["music"] if folder == "music" else None
+        rel = f"{SOUND_DIR}/{folder}/{stem}.{'ogg' if q else 'wav'}"
         if any(os.path.exists(os.path.join(src, os.path.splitext(rel)[0] + ext)) for ext in (".wav", ".ogg")):
             problems.append(f"content/{rel} exists, and '{name}' would be generated in its place")
             continue
         steps = recipe(kit)
-        jobs.append(Job(rel, name, None, digest(PIPELINE, versions, rate, steps),
-                        lambda tmp, out, st=steps: make_sound(st, tmp, out)))
+        jobs.append(Job(rel, name, None, digest(PIPELINE, versions, rate, steps, q),
+                        lambda tmp, out, st=steps: make_sound(st, tmp, out), q))
     if problems:
         raise BuildError("sounds:\n  " + "\n  ".join(problems))
     return jobs
@@ -252,6 +259,10 @@ def make(job, dst, scratch_root):
         seconds, peak = wav_info(out)
         if seconds < 0.05 or peak < 0.02:
             raise BuildError(f"{job.rel} ('{job.name}') came out silent ({seconds:.2f} s, peak {peak:.3f})")
+        if job.vorbis is not None:
+            ogg = os.path.join(tmp, "out.ogg")
+            run(["sox", "-V1", out, "-C", str(job.vorbis), ogg], f"encoding {os.path.basename(job.rel)}")
+            out = ogg
         final = os.path.join(dst, job.rel)
         os.makedirs(os.path.dirname(final), exist_ok=True)
         shutil.move(out, final)

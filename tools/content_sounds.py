@@ -166,10 +166,12 @@ def unlock_chime(k):
     return [k.out(parts, ["reverb", "50", *fade_out(0.3)], peak=-6, mix=True)]
 
 
-def tune(k, bpm, bar_beats, melody, chords, instrument, waltz):
+def tune(k, bpm, bar_beats, melody, chords, instrument, waltz, lift):
     """A small piece: a melody (notes and "R" rests with lengths in beats) over one chord a bar
     (root, third, fifth): the bass plays the root, the other two the rest of the chord, either
-    "oom-pah-pah" (waltz) or held. The last bar rings out and the piece fades."""
+    "oom-pah-pah" (waltz) or held. The last bar rings out and the piece fades. `lift` (dB, through
+    a limiter) brings the piece to about 16 dB below full scale: at the music's volume of 0.2 it
+    plays about 10 dB under the voices, clearly heard beneath them on a phone's speaker."""
     beat = 60.0 / bpm
 
     def note(n, beats, voice, level):
@@ -202,7 +204,8 @@ def tune(k, bpm, bar_beats, melody, chords, instrument, waltz):
         step[step.index("{out}")] = "{tmp}/" + part + ".wav"
     mixdown = ["sox", "-V1", "-m", "-v", "0.55", "{tmp}/melody.wav", "-v", "0.3", "{tmp}/bass.wav", "-v", "0.2",
                "{tmp}/upper.wav", "-r", str(k.rate), "-c", "1", "-b", "16", "{out}", "reverb", "45", "50",
-               "80", "fade", "q", "0.4", *fade_out(bar_beats * beat * 1.5), "gain", "-n", "-6"]
+               "80", "fade", "q", "0.4", *fade_out(bar_beats * beat * 1.5), "gain", "-n", "-1",
+               "gain", "-l", num(lift)]
     return steps + [mixdown]
 
 
@@ -214,7 +217,7 @@ def tune_sunny_meadow(k):
          "F4 1 A4 1 C5 1 A4 1 | G4 1 E4 1 C4 2 | G4 1 F4 1 E4 1 D4 1 | C4 4")
     chords = ["C3 E4 G4", "A2 C4 E4", "D3 F4 A4", "G2 B3 D4", "C3 E4 G4", "A2 C4 E4", "G2 B3 D4", "C3 E4 G4",
               "A2 C4 E4", "F2 A3 C4", "C3 E4 G4", "C3 E4 G4", "F2 A3 C4", "C3 E4 G4", "G2 B3 D4", "C3 E4 G4"]
-    return tune(k, 100, 4, parse_melody(m), [c.split() for c in chords], "pluck", waltz=False)
+    return tune(k, 100, 4, parse_melody(m), [c.split() for c in chords], "pluck", waltz=False, lift=1.2)
 
 
 def tune_starry_night(k):
@@ -225,7 +228,7 @@ def tune_starry_night(k):
          "G4 2 A4 1 | B4 2 D4 1 | E4 1 F#4 1 A4 1 | G4 3")
     chords = ["G2 B3 D4", "G2 B3 D4", "C3 E4 G4", "D3 F#4 A4", "G2 B3 D4", "G2 B3 D4", "D3 F#4 A4", "G2 B3 D4",
               "G2 B3 D4", "G2 B3 D4", "A2 C4 E4", "G2 B3 D4", "E3 G3 B3", "G2 B3 D4", "D3 F#4 A4", "G2 B3 D4"]
-    return tune(k, 80, 3, parse_melody(m), [c.split() for c in chords], "box", waltz=True)
+    return tune(k, 80, 3, parse_melody(m), [c.split() for c in chords], "box", waltz=True, lift=3.6)
 
 
 def parse_melody(text):

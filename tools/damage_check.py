@@ -28,7 +28,7 @@ class Kind:
     """One kind of content file: a representative file, the run that reaches its scene and the
     damages that apply to it."""
 
-    def __init__(self, name, path, run, damages, data=False, quiet=(), may_refuse=False):
+    def __init__(self, name, path, run, damages, data=False, quiet=(), may_refuse=False, extra=()):
         self.name = name
         self.path = path  # relative to the content folder (or to the data folder when data)
         self.run = run  # START or the scene to start in
@@ -38,11 +38,13 @@ class Kind:
         # Without a readable build list no scene can be found: refusing to start (exit code 2)
         # with an error naming the file is the sound end.
         self.may_refuse = may_refuse
+        self.extra = list(extra)  # more options for the run (a platform, a longer time)
 
 
 JSON_DAMAGES = ["cut", "garbage", "wrong_types", "huge_numbers", "huge_sizes", "deep_nesting", "missing"]
 SVG_DAMAGES = ["cut", "garbage", "huge_numbers", "huge_sizes", "deep_nesting", "missing"]
 WAV_DAMAGES = ["cut", "garbage", "huge_numbers", "huge_sizes", "missing"]
+OGG_DAMAGES = ["cut", "garbage", "huge_numbers", "missing"]
 
 KINDS = [
     # A long list with one very long name is still a list.
@@ -54,7 +56,7 @@ KINDS = [
     Kind("settings", "Resources/ProjectSettings.json", START, JSON_DAMAGES, quiet=["huge_sizes"]),
     Kind("text_table", "Resources/LanguageText/Textenglish.json", START, JSON_DAMAGES),
     Kind("service_template", "Resources/FadeScreen.prefab.json", START, JSON_DAMAGES),
-    Kind("music", "Resources/Sounds/music/music_sunny_meadow.wav", START, WAV_DAMAGES),
+    Kind("music", "Resources/Sounds/music/music_sunny_meadow.ogg", START, OGG_DAMAGES),
     # Values of another type are values: reading one as an int gives the default; a 2 MB value
     # is within what the store reads (files over 4 MiB are refused, a unit test shows).
     Kind("preferences", "prefs.json", START, JSON_DAMAGES, data=True,
@@ -74,8 +76,12 @@ KINDS = [
     Kind("sprite_settings", "Resources/SampleHints/Star.sprite.json", "SampleHints", JSON_DAMAGES,
          quiet=["missing", "huge_sizes"]),
     Kind("voice_names", "Resources/Sounds/MultiLanguage/English/names.json", "Scene1", JSON_DAMAGES),
-    Kind("voice", "Resources/Sounds/MultiLanguage/English/hp_1.wav", "Scene1", WAV_DAMAGES),
+    Kind("voice", "Resources/Sounds/MultiLanguage/English/hp_1.ogg", "Scene1", OGG_DAMAGES),
     Kind("effect", "Resources/Sounds/NonLanguage/magic.wav", "Scene1", WAV_DAMAGES),
+    # Read on the phone when the ads manager is made, 5 s after the start. A long string or
+    # list of valid entries is still a configuration.
+    Kind("ad_config", "Resources/Ads/AdsConfig.json", START, JSON_DAMAGES, quiet=["huge_sizes"],
+         extra=["--platform", "android", "--offline", "--seconds", "7"]),
 ]
 
 
@@ -241,6 +247,33 @@ def wav_huge_sizes(data):
     return bytes(b)
 
 
+def ogg_crc(page):
+    crc = 0
+    for byte in page:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def ogg_huge_numbers(data):
+    # The Vorbis identification header (in the first page) claims 255 channels at 4 GHz; the
+    # page's checksum is made again, so the decoder reads the numbers rather than refusing the
+    # page.
+    b = bytearray(data)
+    segments = b[26]
+    body = 27 + segments
+    length = body + sum(b[27:body])
+    at = b.find(b"\x01vorbis", body, length)
+    if at < 0:
+        return data
+    b[at + 11] = 255  # channels
+    b[at + 12:at + 16] = struct.pack("<I", 0xFFFFFFFF)  # sample rate
+    b[22:26] = b"\0\0\0\0"
+    b[22:26] = struct.pack("<I", ogg_crc(bytes(b[:length])))
+    return bytes(b)
+
+
 def damaged(kind, damage, data, case):
     ext = kind.path.rsplit(".", 1)[-1]
     if damage == "cut":
@@ -260,6 +293,7 @@ def damaged(kind, damage, data, case):
         ("raster", "huge_sizes"): raster_huge_sizes,
         ("wav", "huge_numbers"): wav_huge_numbers,
         ("wav", "huge_sizes"): wav_huge_sizes,
+        ("ogg", "huge_numbers"): ogg_huge_numbers,
     }
     return table[(ext, damage)](data)
 
@@ -304,7 +338,7 @@ def run_case(args, case):
 
     cmd = [args.game, "--headless", "--content-dir", content, "--data-dir", data_dir, "--seed", "1"]
     if kind.run == START:
-        cmd += ["--seconds", "4"]
+        cmd += ([] if "--seconds" in kind.extra else ["--seconds", "4"]) + kind.extra
         reach = "scene MainMenu is active"
     else:
         cmd += ["--scene", kind.run, "--seconds", "5"]

@@ -3,6 +3,8 @@
 // name contains the asked text), and the effect sounds and music of the sound list.
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -158,6 +160,43 @@ void SoundsCheck(Context& ctx) {
         ctx.Error(m);
 }
 
+// The lengths the manifests give are the lengths the clips play: the voice queue and the
+// scripts wait for a line's end, which a compressed clip must not move.
+void ClipLengthsCheck(Context& ctx) {
+    std::vector<std::string> folders;
+    for (auto& lang : ctx.Languages())
+        folders.push_back(kVoiceFolder + lang);
+    for (const char* f : {"Sounds/NonLanguage", "Sounds/music"})
+        folders.push_back(f);
+    for (auto& folder : folders) {
+        for (const char* manifestName : {"voice_manifest.json", "sounds_manifest.json"}) {
+            std::filesystem::path file = ctx.ResourceDir() / folder / manifestName;
+            if (!std::filesystem::is_regular_file(file)) continue;
+            nlohmann::json manifest;
+            try {
+                std::ifstream in(file);
+                manifest = nlohmann::json::parse(in);
+            } catch (const std::exception& e) {
+                ctx.Error(folder + "/" + manifestName + " cannot be read: " + e.what());
+                continue;
+            }
+            for (auto& [name, entry] : manifest.items()) {
+                if (!entry.is_object() || !entry.contains("seconds") || !entry["seconds"].is_number()) {
+                    ctx.Error(folder + "/" + manifestName + ": " + Q(name) + " has no length");
+                    continue;
+                }
+                auto clip = LoadClip(folder + "/" + name);
+                if (!clip) continue;  // reported by the clip checks
+                double said = entry["seconds"].get<double>();
+                if (std::abs(clip->length() - said) > 0.01)
+                    ctx.Error(folder + ": " + Q(name) + " plays " + std::to_string(clip->length()) +
+                              " s, its manifest says " + std::to_string(said) + " s");
+            }
+        }
+        engine::Resources::UnloadUnusedAssets();
+    }
+}
+
 }  // namespace
 
 std::vector<Check> AudioChecks() {
@@ -169,6 +208,7 @@ std::vector<Check> AudioChecks() {
          VoiceClipsCheck},
         {"clip lookups", "asking for a line or effect by name finds that clip and no other", LookupsCheck},
         {"sounds", "every effect sound and music clip of the sound list loads and sounds", SoundsCheck},
+        {"clip lengths", "every clip plays as long as its manifest says", ClipLengthsCheck},
     };
 }
 

@@ -345,6 +345,9 @@ void Engine::ActivateLoaded(LoadOp& op) {
         for (auto& s : scenes)
             if (s->handle != dontDestroyScene) handles.push_back(s->handle);
         for (int h : handles) UnloadSceneNow(h, false);
+        // What only the scenes just unloaded held (their pictures, sounds) goes with them; the
+        // new scene's resources are held by its objects already, and a long run stays small.
+        resources.UnloadUnused();
     }
     SceneData& s = NewScene(op.name, op.buildIndex);
     int handle = s.handle;

@@ -329,6 +329,24 @@ void Scene2::GameCandles() {
 
 // ---- the small game ---------------------------------------------------------------------------
 
+void Scene2::SmallGameBegins() {
+    if (sceneVersion == 0) {
+        for (auto& f : list_Frozen) {
+            if (f.goFreezeObj) f.goFreezeObj->SetActive(true);
+            if (f.animFrozen) f.animFrozen->SetBool("freeze", true);
+            StartCoroutine(StopStartAnimation(f.animCharacter, true));
+        }
+    }
+    GameObject* first = list_Points.empty() ? nullptr : list_Points[0].get();
+    HelperStart(HelperType::Tap, first ? first->transform() : nullptr, nullptr);
+}
+
+void Scene2::OnPointCounted(GameObject*) {
+    HelperStop();
+}
+
+void Scene2::SmallGameSolved() {}
+
 void Scene2::SmallGameFrame() {
     if (!Pointer::Primary().Down() || !pointFrame_.First()) return;
     if (rightActionsDone >= static_cast<int>(list_Points.size())) return;
@@ -341,7 +359,7 @@ void Scene2::SmallGameFrame() {
             break;
         }
     if (!counted) return;
-    HelperStop();
+    OnPointCounted(due.get());
     SFX::Play("magic - магия", 1.0f);
     if (auto* ps = due->GetComponentInChildren<engine::ParticleSystem>()) ps->Pause();
     Vector3 at = due->transform()->position();
@@ -362,15 +380,7 @@ void Scene2::SmallGameFrame() {
 
 Routine Scene2::Game(Ref<Scene2> self) {
     if (self->linerenderer) self->linerenderer->gameObject()->SetActive(true);
-    if (self->sceneVersion == 0) {
-        for (auto& f : self->list_Frozen) {
-            if (f.goFreezeObj) f.goFreezeObj->SetActive(true);
-            if (f.animFrozen) f.animFrozen->SetBool("freeze", true);
-            self->StartCoroutine(self->StopStartAnimation(f.animCharacter, true));
-        }
-    }
-    GameObject* first = self->list_Points.empty() ? nullptr : self->list_Points[0].get();
-    self->HelperStart(HelperType::Tap, first ? first->transform() : nullptr, nullptr);
+    self->SmallGameBegins();
     while (self && !self->solved) {
         if (self->dragon_anim) self->dragon_anim->Play("DancingWithBuben");
         if (!self->list_Points.empty() && self->list_Points[0]) {
@@ -399,6 +409,7 @@ Routine Scene2::Game(Ref<Scene2> self) {
         if (!self) co_return;
     }
     if (!self) co_return;
+    self->SmallGameSolved();
     self->isSmallGameEnded = true;
     if (self->linerenderer) self->linerenderer->SetPositionCount(1);
     for (engine::ParticleSystem* ps : engine::FindObjectsOfType<engine::ParticleSystem>()) {

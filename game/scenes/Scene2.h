@@ -80,6 +80,12 @@ public:
 
 protected:
     void StartScript() override;
+    // The small game's steps that the last party (Scene16) plays its own way: the start (the
+    // friends freeze unless the last hiding scene was played; the hint on the first point), a
+    // point touched in turn (the hint stops) and the figure drawn.
+    virtual void SmallGameBegins();
+    virtual void OnPointCounted(engine::GameObject* point);
+    virtual void SmallGameSolved();
 
 private:
     static engine::Routine First(engine::Ref<Scene2> self);

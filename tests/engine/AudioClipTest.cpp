@@ -27,7 +27,7 @@ void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
 
 }  // namespace
 
-TEST(AudioClip, DecodesWavAndOggToStereo44100) {
+TEST(AudioClip, DecodesOtherFormatsToStereo44100) {
     TempDir content;
     auto sounds = content.path() / "Resources" / "Sounds";
     struct Case {
@@ -35,13 +35,11 @@ TEST(AudioClip, DecodesWavAndOggToStereo44100) {
         double seconds;
         double amplitude;
     };
-    // 16-bit stereo at the mixer's rate, 8-bit mono, 16-bit mono at 48 kHz, and Vorbis mono.
+    // 16-bit stereo at the mixer's rate, 8-bit mono and 16-bit mono at 48 kHz.
     audio_test::WriteTone(sounds / "stereo44.wav", 0.25, 44100, 2, 16, 0.8);
     audio_test::WriteTone(sounds / "mono8bit.wav", 0.5, 22050, 1, 8, 0.5);
     audio_test::WriteTone(sounds / "mono48.wav", 0.2, 48000, 1, 16, 0.3);
-    std::filesystem::copy_file(FixturesDir() / "audio" / "tone-mono-22050.ogg", sounds / "vorbis.ogg");
-    const Case cases[] = {
-        {"stereo44", 0.25, 0.8}, {"mono8bit", 0.5, 0.5}, {"mono48", 0.2, 0.3}, {"vorbis", 0.5, 0.5}};
+    const Case cases[] = {{"stereo44", 0.25, 0.8}, {"mono8bit", 0.5, 0.5}, {"mono48", 0.2, 0.3}};
 
     TestWorld w(In(content));
     for (const Case& c : cases) {
@@ -62,21 +60,37 @@ TEST(AudioClip, DecodesWavAndOggToStereo44100) {
     EXPECT_EQ(Resources::Load<AudioClip>("Sounds/stereo44")->samples(), 11025);
 }
 
-TEST(AudioClip, SixteenBitSpeechAtHalfTheMixRateIsKeptAsItIs) {
+// Speech at half the mix rate, WAV or Vorbis (how the voices ship), is kept at its own rate
+// and channels: a quarter of the memory, and exactly its length.
+TEST(AudioClip, SpeechAtHalfTheMixRateIsKeptAsItIs) {
     TempDir content;
     auto sounds = content.path() / "Resources" / "Sounds";
     audio_test::WriteTone(sounds / "speech.wav", 0.4, 22050, 1, 16, 0.5);
     audio_test::WriteTone(sounds / "duet.wav", 0.4, 22050, 2, 16, 0.5);
+    std::filesystem::copy_file(FixturesDir() / "audio" / "tone-mono-22050.ogg", sounds / "vorbis.ogg");
+    struct Case {
+        const char* name;
+        int channels;
+        int samples;
+        double amplitude;
+    };
     TestWorld w(In(content));
-    for (auto [name, channels] : {std::pair{"speech", 1}, std::pair{"duet", 2}}) {
-        SCOPED_TRACE(name);
-        auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + name);
+    for (const Case& c :
+         {Case{"speech", 1, 8820, 0.5}, Case{"duet", 2, 8820, 0.5}, Case{"vorbis", 1, 11025, 0.5}}) {
+        SCOPED_TRACE(c.name);
+        auto clip = Resources::Load<AudioClip>(std::string("Sounds/") + c.name);
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip->frequency(), 22050);
-        EXPECT_EQ(clip->channels(), channels);
-        EXPECT_EQ(clip->samples(), 8820);
-        EXPECT_FLOAT_EQ(clip->length(), 0.4f);
-        EXPECT_EQ(clip->data().size(), 8820u * static_cast<size_t>(channels));
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->samples(), c.samples);
+        EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.samples) / 22050.0f);
+        EXPECT_EQ(clip->data().size(), static_cast<size_t>(c.samples * c.channels));
+        const auto& d = clip->data();
+        double sum = 0;
+        for (size_t i = d.size() / 10; i < d.size() * 9 / 10; ++i)
+            sum += double(d[i]) * d[i];
+        EXPECT_NEAR(std::sqrt(sum / double(d.size() * 8 / 10)), c.amplitude * 32767 / std::sqrt(2.0),
+                    c.amplitude * 32767 * 0.05);
     }
 }
 
@@ -190,4 +204,55 @@ TEST(AudioClipNames, AMappedNameAndTheFileNameGiveTheSameClip) {
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0], byName);
     EXPECT_EQ(byName->name, "hp - 13 ");
+}
+
+// A Vorbis clip cut in the middle plays what is there, and says so naming the file; a whole
+// one says nothing.
+TEST(AudioClip, ACutVorbisClipPlaysWhatIsThereAndSaysSo) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    std::filesystem::create_directories(sounds);
+    std::ifstream in(FixturesDir() / "audio" / "tone-mono-22050.ogg", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    WriteFile(sounds / "whole.ogg", whole);
+    WriteFile(sounds / "half.ogg", whole.substr(0, whole.size() - 300));  // into its sound
+    TestWorld w(In(content));
+    auto full = Resources::Load<AudioClip>("Sounds/whole");
+    ASSERT_TRUE(full);
+    EXPECT_FALSE(w.log.Contains("cut short"));
+    auto half = Resources::Load<AudioClip>("Sounds/half");
+    ASSERT_TRUE(half);
+    EXPECT_LT(half->samples(), full->samples());
+    EXPECT_TRUE(w.log.Contains("half.ogg: cut short"));
+}
+
+// Vorbis clips decode on a worker after the load returns: every clip is whole whenever it is
+// first looked at, whether the worker got to it, is at it, or not yet; a clip dropped before
+// its turn is skipped.
+TEST(AudioClip, VorbisClipsAreWholeWhenFirstLookedAtWhileTheWorkerDecodes) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    std::filesystem::create_directories(sounds);
+    std::ifstream in(FixturesDir() / "audio" / "tone-mono-22050.ogg", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr int kCopies = 24;
+    for (int i = 0; i < kCopies; ++i)
+        WriteFile(sounds / ("tone" + std::to_string(i) + ".ogg"), whole);
+    TestWorld w(In(content));
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < kCopies; ++i)
+        clips.push_back(Resources::Load<AudioClip>("Sounds/tone" + std::to_string(i)));
+    clips[kCopies / 2].reset();
+    Resources::UnloadUnusedAssets();
+    // Looked at from the last: the first ones are likely decoded by now, the last ones not.
+    const std::vector<int16_t> reference = clips.back()->data();
+    ASSERT_GT(reference.size(), 1000u);
+    for (int i = kCopies - 1; i >= 0; --i) {
+        if (!clips[static_cast<size_t>(i)]) continue;
+        EXPECT_EQ(clips[static_cast<size_t>(i)]->channels(), 1) << i;
+        EXPECT_EQ(clips[static_cast<size_t>(i)]->frequency(), 22050) << i;
+        EXPECT_EQ(clips[static_cast<size_t>(i)]->data(), reference) << i;
+        EXPECT_TRUE(clips[static_cast<size_t>(i)]->decoded());
+    }
+    EXPECT_FALSE(w.log.Contains("OGG"));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/contentcheck/ContentCheck.h"
 #include "engine/core/Log.h"
 #include "tests/engine/AudioTestWav.h"
@@ -40,17 +42,22 @@ TEST(ContentCheck, ReportsEachFaultOfAFixture) {
     audio_test::WriteTone(sounds / "MultiLanguage" / "Russian" / "hp_1_copy.wav", 0.2, 22050, 1, 16, 0.5);
     audio_test::WriteTone(sounds / "NonLanguage" / "ding.wav", 0.2, 22050, 1, 16, 0.5);
     audio_test::WriteTone(sounds / "music" / "music - Tune.wav", 0.5, 22050, 1, 16, 0.3);
+    // A manifest that says one clip is longer than it plays.
+    std::ofstream(sounds / "MultiLanguage" / "English" / "voice_manifest.json")
+        << R"({"hp - 1 ": {"file": "hp_1.wav", "seconds": 0.2}, "hp - 10 ": {"file": "hp_10.wav", "seconds": 1.5}})";
 
     engine::Debug::SetEcho(false);
-    auto report = contentcheck::Run(content.path(), {"settings", "voice script", "voice clips", "clip lookups",
-                                                     "sounds", "scenes", "templates"});
+    auto report =
+        contentcheck::Run(content.path(), {"settings", "voice script", "voice clips", "clip lookups",
+                                           "sounds", "clip lengths", "scenes", "templates"});
     // The game's own lookups find none of the game's scenes or templates in this fixture.
     auto game = contentcheck::Run(content.path(), {"game scenes", "game templates", "characters"});
     engine::Debug::SetEcho(true);
     for (const char* missing : {"Scenes/MainMenu.json", "Scenes/Map.json", "Scenes/Scene1.json",
                                 "template \"FadeScreen\" does not load", "Characters/Pepa/Pepa"}) {
         bool found = false;
-        for (auto& f : game.errors) found = found || f.message.find(missing) != std::string::npos;
+        for (auto& f : game.errors)
+            found = found || f.message.find(missing) != std::string::npos;
         EXPECT_TRUE(found) << missing << "\n" << Describe(game);
     }
 
@@ -64,6 +71,7 @@ TEST(ContentCheck, ReportsEachFaultOfAFixture) {
         {"voice clips", "English: clip 'hp - 10 ' is silent"},
         {"voice clips", "German: no voice folder"},
         {"clip lookups", "Russian: asking for 'hp - 1 ' also finds 'hp - 1 copy'"},
+        {"clip lengths", "'hp - 10 ' plays 0.2"},
         {"scenes", "Scenes/Typo.json"},
         {"scenes", "Scenes/Absent.json is missing"},
         {"templates", "Resources/Broken.prefab.json"},

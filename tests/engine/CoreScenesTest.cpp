@@ -2,6 +2,12 @@
 // the active-scene notification, names ignoring case, and damaged scene files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Resources.h"
+#include "tests/engine/AudioTestWav.h"
 #include "tests/engine/CoreProbe.h"
 
 using namespace engine;
@@ -194,4 +200,33 @@ TEST(CoreScenes, TheSampleSceneBeatsOnceASecondAndCountsInThePreferences) {
     EXPECT_EQ(PlayerPrefs::GetInt("SampleCore.Beats"), 3);
     EXPECT_TRUE(w.log.Contains("SampleCore heartbeat 3"));
     EXPECT_FALSE(PlayerPrefs::HasKey("SampleCore.SleeperBeats"));  // inactive: no beats
+}
+
+// A single load lets go of what only the scenes it unloaded held: a sound nobody keeps is
+// loaded afresh later, one still held elsewhere (a registry of voice lines) stays the same.
+TEST(CoreScenes, ASingleLoadUnloadsWhatNoOneHoldsAnyMore) {
+    testing_support::TempDir content;
+    const auto scenes = content.path() / "Scenes";
+    std::filesystem::create_directories(scenes);
+    std::ofstream(scenes / "BuildList.json") << R"({"scenes": ["One", "Two"]})";
+    std::ofstream(scenes / "One.json") << R"({"format": 1, "objects": []})";
+    std::ofstream(scenes / "Two.json") << R"({"format": 1, "objects": []})";
+    audio_test::WriteTone(content.path() / "Resources" / "Sounds" / "kept.wav", 0.1, 22050, 1, 16, 0.5);
+    audio_test::WriteTone(content.path() / "Resources" / "Sounds" / "dropped.wav", 0.1, 22050, 1, 16, 0.5);
+    testing_support::WorldOptions o;
+    o.contentDir = content.path();
+    TestWorld w(o);
+    ASSERT_TRUE(SceneManager::LoadScene("One"));
+    w.Frames(1);
+    auto kept = Resources::Load<AudioClip>("Sounds/kept");
+    ASSERT_TRUE(kept);
+    const uint64_t dropped = Resources::Load<AudioClip>("Sounds/dropped")->GetInstanceID();
+    auto loaded = [] { return Resources::Store().Loaded(typeid(AudioClip)).size(); };
+    EXPECT_EQ(loaded(), 2u);
+
+    ASSERT_TRUE(SceneManager::LoadScene("Two"));
+    w.Frames(1);
+    EXPECT_EQ(loaded(), 1u);
+    EXPECT_EQ(Resources::Load<AudioClip>("Sounds/kept"), kept);
+    EXPECT_NE(Resources::Load<AudioClip>("Sounds/dropped")->GetInstanceID(), dropped);
 }

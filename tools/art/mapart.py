@@ -5,6 +5,7 @@ import math
 from common import (PAL, Defs, circle, ellipse, path, rect, poly, group, line_of, shade, f, outlined, recolour,
                     grey_of, rounded_star, star_points, blob, cloud_path, smooth_closed)
 import faces
+import animals
 
 # Marker centres on the 1280×720 map (y down), in story order: a snake from the meadow at the
 # bottom-left up to the party at the top-right.
@@ -271,10 +272,6 @@ def bush(cx, cy, r, col="#4fb35a", berries=None, seed=0):
     return els
 
 
-def pic_bush_berries():
-    return bush(70, 76, 40, "#4fb35a", ["#f2545b"])
-
-
 def pic_kitchen():
     els = []
     for i in range(4):
@@ -294,10 +291,6 @@ def pic_kitchen():
     return els
 
 
-def pic_tree():
-    return tree(70, 62, 34, "#3fa35f") + [circle(60, 54, 4, fill="#f2545b"), circle(84, 66, 4, fill="#f2545b")]
-
-
 def pic_easel():
     return [path("M52 112 L70 34 L88 112 M70 34 V116", stroke="#a36a3d", sw=6),
             rect(38, 40, 64, 50, 4, **outlined("#ffffff", 3.5, "#b9a994")),
@@ -309,10 +302,6 @@ def pic_easel():
             circle(112, 108, 3, fill="#ffd23f")]
 
 
-def pic_flower_bush():
-    return bush(70, 78, 40, "#5cbf5a", ["#ffffff", "#ffd23f", "#ff7aa8"], seed=3)
-
-
 def pic_vase():
     return [path("M56 62 Q44 80 50 100 Q56 114 70 114 Q84 114 90 100 Q96 80 84 62 Z", **outlined("#4fa8d8", 3.5)),
             rect(58, 56, 24, 8, 4, **outlined("#4fa8d8", 3)),
@@ -320,10 +309,6 @@ def pic_vase():
             path("M70 56 Q66 40 56 32 M70 56 Q76 38 88 32 M70 56 V30", stroke="#3f9f62", sw=3.5),
             circle(56, 32, 8, **outlined("#ff7aa8", 2.5)), circle(88, 32, 8, **outlined("#ffd23f", 2.5)),
             circle(70, 26, 8, **outlined("#f2545b", 2.5))]
-
-
-def pic_pine():
-    return pine(70, 80, 82, "#2f9a5f") + [circle(58, 70, 3.5, fill="#ffd23f"), circle(80, 84, 3.5, fill="#ff7aa8")]
 
 
 def pic_frame():
@@ -350,20 +335,20 @@ def pic_night():
     return els
 
 
-def pic_autumn_tree():
-    return tree(70, 62, 34, "#ff9f1c") + [circle(40, 104, 4, fill="#f2545b"), circle(102, 108, 4, fill="#ffd23f"),
-                                         ellipse(94, 96, 5, 3, 30, fill="#f2545b")]
-
-
 def pic_washing():
-    els = [path("M22 36 V112 M118 36 V112", stroke="#a36a3d", sw=5),
-           path("M22 44 Q70 62 118 44", stroke="#ffffff", sw=3)]
-    for (x, col, ang) in ((38, "#f2545b", -6), (62, "#ffd23f", 4), (86, "#8c6cf2", -4), (106, "#2ec4b6", 6)):
-        y = 44 + 18 * math.sin(math.pi * (x - 22) / 96) * 0.95
-        sock = "M%s %s h12 v22 q0 6 6 8 q6 3 4 8 q-2 5 -10 3 l-8 -4 q-4 -2 -4 -8 Z" % (f(x - 6), f(y))
-        els.append(group([path(sock, **outlined(col, 3)),
-                          rect(x - 6, y, 12, 6, 1, fill="#ffffff", op=0.8)], "rotate(%s %s %s)" % (ang, f(x), f(y))))
-        els.append(rect(x - 2, y - 4, 4, 8, 1, fill="#c98b52"))
+    """Scene14: the washing line with a hanger carrying a pair of socks on each side."""
+    els = [path("M20 34 V116 M120 34 V116", stroke="#a36a3d", sw=5),
+           path("M20 40 Q70 56 120 40", stroke="#ffffff", sw=3)]
+    for (hx, col) in ((44, "#f2545b"), (96, "#3aa7f0")):
+        hy = 40 + 16 * math.sin(math.pi * (hx - 20) / 100)
+        els += [path("M%s %s V%s" % (f(hx), f(hy), f(hy + 6)), stroke="#8e8aa0", sw=2.5),
+                path("M%s %s L%s %s H%s Z" % (f(hx), f(hy + 6), f(hx - 20), f(hy + 16), f(hx + 20)),
+                     stroke="#c98b52", sw=3.5)]
+        for dx in (-11, 9):
+            x, y = hx + dx, hy + 16
+            sock = "M%s %s h11 v20 q0 6 6 8 q6 3 4 8 q-2 5 -10 3 l-8 -4 q-3 -2 -3 -8 Z" % (f(x - 5.5), f(y))
+            els += [path(sock, **outlined(col, 2.5)), rect(x - 5.5, y, 11, 5, 1, fill="#ffffff", op=0.85),
+                    rect(x - 1.5, y - 4, 3, 8, 1, fill="#ff9f1c")]
     return els
 
 
@@ -374,48 +359,118 @@ def pic_blossom():
     return els
 
 
-def pic_party():
-    els = []
-    els.append(path("M24 30 Q70 48 116 30", stroke="#a36a3d", sw=2.5))
+def table_with_plates():
+    """Scene16: cake slices served on plates on the party table, a last bit of ice melting."""
+    els = [path("M24 36 Q70 52 116 36", stroke="#a36a3d", sw=2.5)]
     for i, col in enumerate(("#f2545b", "#ffd23f", "#2ec4b6", "#8c6cf2")):
         x = 34 + i * 24
-        y = 30 + 9 * math.sin(math.pi * (x - 24) / 92)
-        els.append(poly([(x - 8, y - 1), (x + 8, y - 1), (x, y + 14)], **outlined(col, 2.5)))
-    for (x, y, col) in ((24, 64, "#f2545b"), (116, 60, "#2ec4b6")):
-        els.append(path("M%s %s Q%s %s %s %s" % (f(x), f(y + 18), f(x - 4), f(y + 34), f(x + 2), f(y + 46)),
-                        stroke="#8e8aa0", sw=2))
-        els.append(ellipse(x, y, 11, 14, **outlined(col, 3)))
-        els.append(ellipse(x - 4, y - 5, 3, 4, fill="#ffffff", op=0.7))
-    els += cake(70, 112, 60, 56, 3, 3, cream="#ff9fc0")
+        y = 36 + 8 * math.sin(math.pi * (x - 24) / 92)
+        els.append(poly([(x - 8, y - 1), (x + 8, y - 1), (x, y + 13)], **outlined(col, 2.5)))
+    els += [rect(14, 96, 112, 12, 5, **outlined("#f6e2b3", 3, "#c98b52")),
+            path("M30 108 V124 M110 108 V124", stroke="#c98b52", sw=5)]
+    for (x, y, k) in ((36, 92, 1.0), (70, 86, 1.2), (104, 92, 1.0)):
+        els.append(ellipse(x, y + 2, 17 * k, 6 * k, **outlined("#ffffff", 2.5, "#c9bfd6")))
+        els += [path("M%s %s L%s %s L%s %s L%s %s Z" % (f(x - 11 * k), f(y - 2), f(x + 9 * k), f(y - 10 * k),
+                                                       f(x + 9 * k), f(y + 1), f(x - 11 * k), f(y + 2)),
+                     **outlined("#ffd6a5", 2.5, "#c48a4f")),
+                path("M%s %s L%s %s" % (f(x - 11 * k), f(y - 2), f(x + 9 * k), f(y - 10 * k)), stroke="#ff7aa8",
+                     sw=4),
+                circle(x - 1, y - 9 * k, 3 * k, fill="#f2545b")]
+    # a friend's ice cube melting into drops beside the table
+    els += [rect(46, 50, 22, 22, 5, fill="#d8f3ff", stroke="#7fc4e8", sw=2.5, op=0.9),
+            path("M52 56 L58 54", stroke="#ffffff", sw=2.5), circle(74, 76, 2.5, fill="#9ad7f5"),
+            circle(80, 70, 2, fill="#9ad7f5")]
     return els
+
+
+# The animals of the hiding scenes, measured once (their drawings are in a 400 px canvas).
+_ANIMAL_BOX = {}
+_TMP = [None]
+
+
+def animal(name, cx, cy, size, d, flip=False):
+    """The animal the heroine turns into in that scene, `size` px across at (cx, cy)."""
+    import os
+    from common import bounds, svg_text
+    fn = dict((n, fnc) for n, fnc, _, _ in animals.ANIMALS)[name]
+    if name not in _ANIMAL_BOX:
+        t = os.path.join(_TMP[0], "map_animal_%s.svg" % name)
+        with open(t, "w") as fh:
+            fh.write(svg_text(400, 400, fn(Defs("mt")), Defs("mt")))
+        _ANIMAL_BOX[name] = bounds([t])[t]
+    x, y, w, h = _ANIMAL_BOX[name]
+    k = size / float(max(w, h))
+    sx = -k if flip else k
+    return group(fn(d), "translate(%s %s) scale(%s %s) translate(%s %s)" % (
+        f(cx), f(cy), "%.4f" % sx, "%.4f" % k, f(-(x + w / 2)), f(-(y + h / 2))))
+
+
+def pond(cx, cy, rx, ry):
+    return [ellipse(cx, cy, rx, ry, **outlined("#7fd0f5", 3, "#4fa8d8")),
+            path("M%s %s q%s -4 %s 0" % (f(cx - rx * 0.5), f(cy), f(rx * 0.3), f(rx * 0.6)), stroke="#ffffff",
+                 sw=2.5, op=0.8)]
+
+
+def pic_fox(d):  # Scene3: the fox by the berry bush
+    return bush(88, 62, 32, "#4fb35a", ["#f2545b"]) + [animal("OrangeFox", 48, 80, 58, d, flip=True)]
+
+
+def pic_frog(d):  # Scene5: the frog on a lily pad under the round tree
+    return (tree(92, 46, 26, "#5cbf5a") + pond(58, 100, 40, 12) +
+            [ellipse(50, 96, 17, 6, fill="#5cbf5a", stroke="#3f9f62", sw=2), animal("GreenFrog", 50, 80, 42, d)])
+
+
+def pic_fish(d):  # Scene7: the fish jumping out of the pond by the flowering bush
+    return (bush(98, 56, 24, "#56b85e", ["#ff7aa8", "#ffffff"], seed=2) + pond(62, 98, 44, 14) +
+            [animal("BlueFish", 52, 72, 50, d, flip=True),
+             path("M30 96 q4 -8 10 -2 M70 98 q4 -8 10 -2", stroke="#ffffff", sw=2.5)])
+
+
+def pic_chick(d):  # Scene9: the chick under the fir tree
+    return pine(86, 74, 84, "#2f9a5f") + [animal("YellowChicken", 44, 90, 44, d, flip=True)]
+
+
+def pic_crow(d):  # Scene11: the crow on a low branch
+    return [rect(28, 40, 12, 78, 4, **outlined("#a36a3d", 3)),
+            path(blob(34, 34, 26, 8, 0.1, 5), **outlined("#5cae5a", 3.5)),
+            path("M36 72 Q70 66 112 70", stroke="#8e5a2c", sw=7), path("M36 72 Q70 66 112 70", stroke="#b07a45",
+                                                                        sw=3.5),
+            ellipse(104, 64, 8, 4, -20, fill="#5cae5a"),
+            animal("BlackCrow", 78, 48, 44, d)]
+
+
+def pic_lizard(d):  # Scene13: the lizard on a warm stone under autumn leaves
+    els = [path(blob(92, 38, 26, 8, 0.1, 9), **outlined("#ff9f1c", 3.5)),
+           rect(88, 52, 8, 30, 3, **outlined("#a36a3d", 2.5)),
+           path("M20 104 Q24 82 56 80 Q96 78 112 98 Q116 108 100 110 H32 Q18 110 20 104 Z",
+                **outlined("#c9b8a6", 3.5))]
+    for (x, y, r, c) in ((30, 56, 20, "#f2545b"), (52, 116, 30, "#ffd23f"), (116, 112, 60, "#f2545b")):
+        els.append(ellipse(x, y, 6, 3, r, fill=c, stroke=line_of(c), sw=1.5))
+    return els + [animal("BrownLizard", 64, 78, 60, d)]
+
+
+def pic_bird(d):  # Scene15: the white bird up in the blossom tree
+    return pic_blossom() + [animal("WhiteBird", 92, 42, 38, d)]
 
 
 LOCATIONS = [
     (pic_home, "#bfe9ff", "home in the meadow"),
-    (pic_cake, "#ffd1e3", "the birthday cake"),
-    (pic_bush_berries, "#d6f5b0", "a berry bush to hide behind"),
+    (pic_cake, "#ffd1e3", "the birthday cake with its candles"),
+    (pic_fox, "#d6f5b0", "the fox by the berry bush"),
     (pic_kitchen, "#ffe6a8", "the kitchen with dirt to clean"),
-    (pic_tree, "#c4f0e4", "a round tree to hide behind"),
+    (pic_frog, "#c4f0e4", "the frog on a lily pad under the round tree"),
     (pic_easel, "#e3d6ff", "the painting easel"),
-    (pic_flower_bush, "#ffd3b0", "a flowering bush to hide behind"),
+    (pic_fish, "#ffd3b0", "the fish jumping out of the pond by the flowering bush"),
     (pic_vase, "#c9f2f0", "the vase of flowers"),
-    (pic_pine, "#cde9ff", "a fir tree by the pond to hide behind"),
+    (pic_chick, "#cde9ff", "the chick under the fir tree"),
     (pic_frame, "#f1e4cf", "the dusty picture frame"),
-    (None, "#d4f7d9", "a bush in the garden to hide behind"),
+    (pic_crow, "#ffe0c2", "the crow on the low branch"),
     (pic_night, "#2f3580", "night with fireflies"),
-    (pic_autumn_tree, "#ffd9c2", "an autumn tree to hide behind"),
-    (pic_washing, "#c8ecff", "the washing line with socks"),
-    (pic_blossom, "#fde0ef", "a blossom tree to hide behind"),
-    (pic_party, "#ffe89a", "the big cake party"),
+    (pic_lizard, "#fff0c8", "the lizard on the warm stone under autumn leaves"),
+    (pic_washing, "#c8ecff", "the washing line with pairs of socks"),
+    (pic_bird, "#fde0ef", "the white bird in the blossom tree"),
+    (table_with_plates, "#ffe89a", "cake served on plates at the party table"),
 ]
-
-
-def pic_garden_bush():
-    return bush(70, 80, 38, "#3fa35f", ["#ff7aa8", "#ffffff"], seed=7) + [
-        path("M24 118 Q30 100 36 118 M104 118 Q110 96 116 118", stroke="#3f9f62", sw=3)]
-
-
-LOCATIONS[10] = (pic_garden_bush, LOCATIONS[10][1], LOCATIONS[10][2])
 
 
 def marker(i, d):
@@ -424,7 +479,7 @@ def marker(i, d):
     ring = shade(mood, -0.32) if i != 11 else "#5b63c9"
     els = [ellipse(70, 128, 46, 8, fill="#2f4a2a", op=0.18),
            circle(70, 68, 62, fill=bg),
-           group(pic()),
+           group(pic(d) if pic.__code__.co_argcount else pic()),
            circle(70, 68, 62, stroke="#ffffff", sw=8),
            circle(70, 68, 66.5, stroke=ring, sw=3),
            path("M26 40 A52 52 0 0 1 62 16", stroke="#ffffff", sw=5, op=0.55)]
@@ -432,6 +487,7 @@ def marker(i, d):
 
 
 def build(out, tmp):
+    _TMP[0] = tmp
     out.section = "Map"
     els, d = background()
     out.write("Map/Background.svg", BG_W, BG_H, els, d,

@@ -99,76 +99,164 @@ def soap_bubble():
 
 
 # ----------------------------------------------------------------------------------- Scene12
-def night_background():
-    d = Defs("n")
-    sky = d.linear([(0, "#1c1f5a"), (0.6, "#33368a"), (1, "#4a4aa0")])
-    els = [rect(0, 0, 1600, 900, fill=sky)]
-    for i in range(40):
-        x = (i * 397) % 1600
-        y = (i * 173) % 430 + 20
+# Scenes 12 and 14 are laid out on 1600x900 (the 16:9 view at orthographic size 4.5) and reach
+# NIGHT_BLEED_X, NIGHT_BLEED_Y further on every side: past the widest and tallest views.
+NIGHT_BLEED_X, NIGHT_BLEED_Y = 125, 70
+WIDE_W, WIDE_H = 1600 + 2 * NIGHT_BLEED_X, 900 + 2 * NIGHT_BLEED_Y
+WIDE_VB = (-NIGHT_BLEED_X, -NIGHT_BLEED_Y)
+
+NIGHT = {
+    # the garden in the dark, and lit up by the fireflies (laid over it, growing opaque)
+    False: dict(sky=("#0b0f38", "#1c2266", "#2a2f7a"), star="#fff6c8", moon="#fff3b0", hill="#173a3a",
+                hill_line="#0f2a2a", tree="#0f3030", tree_line="#0a2222", grass="#1d4a3c", grass_line="#143a2e",
+                wall="#3e4272", roof="#4a2f56", window="#ffcf5a", door="#2a2c52", fence="#3a3f66",
+                flower=("#5a4a7a", "#4a5a7a", "#6a5a6a"), pond="#1a2c5c"),
+    True: dict(sky=("#3a4fb8", "#6d86e0", "#a9b8f2"), star="#ffffff", moon="#fff8cc", hill="#3f8f73",
+               hill_line="#2e6e58", tree="#2f8a63", tree_line="#1f6a4a", grass="#58b27a", grass_line="#3f9060",
+               wall="#fff1d6", roof="#f2545b", window="#ffe58a", door="#c98b52", fence="#fff6ea",
+               flower=("#ff7aa8", "#ffd23f", "#8c6cf2"), pond="#7fb8f0"),
+}
+
+
+def night_background(lit):
+    c = NIGHT[lit]
+    d = Defs("nl" if lit else "nd")
+    x0, y0, x1, y1 = -NIGHT_BLEED_X, -NIGHT_BLEED_Y, 1600 + NIGHT_BLEED_X, 900 + NIGHT_BLEED_Y
+    sky = d.linear([(0, c["sky"][0]), (0.55, c["sky"][1]), (1, c["sky"][2])])
+    els = [rect(x0, y0, WIDE_W, WIDE_H, fill=sky)]
+    for i in range(64):
+        x = x0 + (i * 397) % WIDE_W
+        y = y0 + (i * 173) % 560 + 10
         r = 2 + (i % 3)
-        els.append(circle(x, y, r, fill="#fff6c8", op=0.5 + 0.15 * (i % 3)))
-    els += [circle(1320, 150, 70, fill="#fff3b0", op=0.25),
-            path("M1296 86 A64 64 0 1 0 1384 172 A50 50 0 1 1 1296 86 Z", fill="#fff3b0", stroke="#e8c95a", sw=4)]
-    els.append(path("M0 560 Q300 470 640 540 Q980 460 1300 530 Q1460 500 1600 520 V900 H0 Z", fill="#2b5e4a",
-                    stroke="#1f4536", sw=6))
-    for (x, y, h) in ((120, 560, 160), (220, 560, 120), (1460, 540, 170), (1540, 550, 120)):
+        els.append(circle(x, y, r, fill=c["star"], op=0.45 + 0.15 * (i % 3)))
+    # the moon, top right, with its halo
+    els += [circle(1330, 140, 96, fill=c["moon"], op=0.18),
+            path("M1300 70 A72 72 0 1 0 1400 168 A56 56 0 1 1 1300 70 Z", fill=c["moon"], stroke="#e8c95a", sw=4)]
+    els.append(path("M%d 540 Q100 470 360 520 Q700 440 1000 515 Q1300 450 1600 505 Q1680 495 %d 510 V%d H%d Z"
+                    % (x0, x1, y1, x0), fill=c["hill"], stroke=c["hill_line"], sw=6))
+    for (x, y, h) in ((-40, 560, 170), (60, 560, 210), (170, 560, 150), (1440, 540, 190), (1540, 545, 230),
+                      (1660, 540, 160)):
         els.append(path("M%s %s L%s %s Q%s %s %s %s Z" % (f(x), f(y - h), f(x + h * 0.4), f(y), f(x), f(y + 12),
-                                                         f(x - h * 0.4), f(y)), fill="#1f4a3a", stroke="#163628",
+                                                         f(x - h * 0.4), f(y)), fill=c["tree"], stroke=c["tree_line"],
                         sw=5))
-    els.append(path("M0 700 Q400 640 800 690 Q1200 640 1600 690 V900 H0 Z", fill="#346f56", stroke="#26523f", sw=6))
-    # the cottage at night with a warm window
-    els += [rect(620, 470, 300, 190, 12, fill="#5a5a8a", stroke="#3a3a66", sw=6),
-            path("M590 480 L770 350 L950 480 Z", fill="#7a4a6a", stroke="#4a2a44", sw=6),
-            rect(680, 520, 80, 70, 8, fill="#ffd36b", stroke="#3a3a66", sw=5),
-            circle(720, 555, 60, fill="#ffd36b", op=0.15),
-            rect(800, 540, 70, 120, 10, fill="#3a3a66")]
-    for (x, y) in ((260, 800), (1200, 820), (520, 760), (1400, 760)):
-        els += [circle(x, y, 10, fill="#ffffff", op=0.6), circle(x + 16, y + 6, 8, fill="#d9c8ff", op=0.6)]
+    # the cottage with a warm window, in the middle distance
+    els += [rect(560, 430, 320, 200, 12, fill=c["wall"], stroke=shade(c["wall"], -0.35), sw=6),
+            path("M528 442 L720 310 L912 442 Z", fill=c["roof"], stroke=shade(c["roof"], -0.4), sw=6),
+            circle(652, 506, 90, fill=d.radial([(0, c["window"], 0.5), (1, c["window"], 0)])),
+            rect(610, 470, 84, 72, 8, fill=c["window"], stroke=shade(c["wall"], -0.45), sw=5),
+            path("M652 470 V542 M610 506 H694", stroke=shade(c["wall"], -0.45), sw=4),
+            rect(770, 500, 74, 130, 12, fill=c["door"], stroke=shade(c["wall"], -0.45), sw=5),
+            circle(828, 570, 6, fill=c["window"])]
+    els.append(path("M%d 690 Q300 640 800 680 Q1250 630 1600 675 Q1680 670 %d 680 V%d H%d Z"
+                    % (x0, x1, y1, x0), fill=c["grass"], stroke=c["grass_line"], sw=6))
+    fence = scenes.fence(980, 1720, 700)
+    els += fence if lit else [group(fence, op=0.45)]
+    # a little pond that holds the moon
+    els += [ellipse(620, 840, 190, 44, fill=c["pond"], stroke=shade(c["pond"], -0.3), sw=5),
+            ellipse(670, 832, 36, 10, fill=c["moon"], op=0.5)]
+    for i, (x, y) in enumerate(((90, 780), (240, 870), (380, 760), (980, 860), (1180, 780), (1380, 880),
+                                (1560, 800), (-60, 860), (1690, 860), (820, 930), (80, 950), (1500, 950))):
+        col = c["flower"][i % 3]
+        for k in range(5):
+            a = math.radians(k * 72)
+            els.append(circle(x + 10 * math.cos(a), y + 10 * math.sin(a), 8, fill=col, stroke=line_of(col), sw=1.5))
+        els.append(circle(x, y, 5, fill="#ffb21f" if lit else "#7a6a3a"))
     return els, d
 
 
 def firefly():
+    """A firefly flying head first to the left: its glowing tail is on the right."""
     d = Defs("ff")
-    glow = d.radial([(0, "#fff9b0", 0.9), (0.45, "#fff36b", 0.45), (1, "#fff36b", 0)])
-    return [circle(48, 48, 46, fill=glow),
-            ellipse(38, 36, 12, 8, -30, fill="#ffffff", stroke="#b9c8e6", sw=2, op=0.8),
-            ellipse(56, 34, 12, 8, 30, fill="#ffffff", stroke="#b9c8e6", sw=2, op=0.8),
-            ellipse(48, 56, 11, 13, fill="#fff36b", stroke="#e3a21a", sw=3),
-            circle(48, 38, 9, fill="#5a4a7a", stroke="#3d2c4e", sw=2.5),
-            circle(45, 36, 2.5, fill="#ffffff"), circle(51, 36, 2.5, fill="#ffffff"),
-            path("M44 30 Q40 20 34 18 M52 30 Q56 20 62 18", stroke="#3d2c4e", sw=2)], d
+    glow = d.radial([(0, "#fffbd0", 0.95), (0.4, "#fff36b", 0.55), (1, "#fff36b", 0)])
+    return [circle(60, 60, 58, fill=glow), group(firefly_body(), transform="translate(60 60) scale(1.3) translate(-60 -52)")], d
+
+
+def firefly_body():
+    return [
+            ellipse(56, 36, 16, 10, -20, fill="#ffffff", stroke="#b9c8e6", sw=2, op=0.85),
+            ellipse(70, 34, 16, 10, 25, fill="#ffffff", stroke="#b9c8e6", sw=2, op=0.85),
+            ellipse(78, 60, 18, 14, fill="#fff36b", stroke="#e3a21a", sw=3),
+            ellipse(56, 58, 12, 11, fill="#6a5a8a", stroke="#3d2c4e", sw=2.5),
+            circle(40, 56, 12, fill="#5a4a7a", stroke="#3d2c4e", sw=2.5),
+            circle(36, 52, 4, fill="#ffffff"), circle(36, 53, 2, fill="#2d2438"),
+            circle(44, 51, 4, fill="#ffffff"), circle(44, 52, 2, fill="#2d2438"),
+            path("M34 62 Q39 66 44 62", stroke="#ffd6f0", sw=2),
+            path("M38 45 Q30 30 22 28 M46 45 Q46 30 40 24", stroke="#3d2c4e", sw=2.5),
+            circle(22, 28, 3, fill="#3d2c4e"), circle(40, 24, 3, fill="#3d2c4e")]
+
+
+def firefly_glow():
+    d = Defs("fg")
+    g = d.radial([(0, "#fff7b0", 0.9), (0.5, "#ffe45c", 0.35), (1, "#ffe45c", 0)])
+    return [circle(64, 64, 62, fill=g)], d
 
 
 # ----------------------------------------------------------------------------------- Scene14
+# The washing line in Scene14's yard (layout pixels): from its left post to its right post,
+# sagging to its lowest point in the middle.
+LINE_LEFT, LINE_RIGHT, LINE_Y, LINE_SAG = (150, 190), (1450, 190), 190, 40
+
+
+def line_y(x):
+    """The height of the washing line at layout x (a parabola through the posts)."""
+    t = (x - LINE_LEFT[0]) / float(LINE_RIGHT[0] - LINE_LEFT[0])
+    return LINE_Y + 4 * LINE_SAG * t * (1 - t)
+
+
 def yard_background():
     d = Defs("y")
+    x0, y0, x1, y1 = -NIGHT_BLEED_X, -NIGHT_BLEED_Y, 1600 + NIGHT_BLEED_X, 900 + NIGHT_BLEED_Y
     sky = d.linear([(0, "#8fd8ff"), (1, "#e6f7ff")])
-    els = [rect(0, 0, 1600, 900, fill=sky)]
-    for (x, y, w) in ((300, 120, 220), (900, 90, 180), (1350, 140, 200)):
+    els = [rect(x0, y0, WIDE_W, WIDE_H, fill=sky)]
+    for (x, y, w) in ((300, 110, 220), (900, 70, 180), (1350, 120, 200), (-60, 180, 160), (1680, 40, 150)):
         els.append(path(cloud_path(x, y, w, w * 0.34, 4), fill="#ffffff", op=0.95))
-    els.append(circle(1480, 90, 50, fill=PAL["sun"], stroke="#ffb21f", sw=6))
-    els.append(path("M0 560 Q400 470 800 540 Q1200 470 1600 540 V900 H0 Z", fill="#9fdc72", stroke="#6fb54e", sw=6))
-    els += scenes.fence(0, 1600, 600)
-    # two posts and the washing line (line at y 260 between x 200 and 1400)
-    els += [rect(180, 230, 30, 500, 10, **outlined("#c98b52", 5)),
-            rect(1390, 230, 30, 500, 10, **outlined("#c98b52", 5)),
-            path("M195 262 Q800 330 1405 262", stroke="#ffffff", sw=6),
-            path("M195 262 Q800 330 1405 262", stroke="#c9bfd6", sw=2)]
-    els.append(rect(0, 760, 1600, 140, fill="#86cf63"))
-    for i, x in enumerate(range(60, 1600, 140)):
-        c = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2"][i % 4]
-        els += [circle(x, 800 + (i % 2) * 40, 10, fill=c, stroke=line_of(c), sw=2), circle(x, 800 + (i % 2) * 40, 4,
-                                                                                         fill="#ffb21f")]
-    els.append(rect(700, 650, 200, 110, 20, **outlined("#8fd3ff", 6, "#3a84b8")))  # laundry basket
-    for x in range(720, 890, 30):
-        els.append(path("M%s 660 V750" % x, stroke="#3a84b8", sw=3, op=0.5))
+    els.append(circle(1560, 70, 50, fill=PAL["sun"], stroke="#ffb21f", sw=6))
+    els.append(path("M%d 540 Q0 520 0 540 Q400 450 800 520 Q1200 450 1600 520 Q1680 510 %d 520 V%d H%d Z"
+                    % (x0, x1, y1, x0), fill="#b6e58c", stroke="#93c96c", sw=6))
+    els += scenes.tree(-20, 600, 150)
+    els += scenes.tree(1660, 590, 140)
+    els.append(path("M%d 600 Q400 570 800 590 Q1200 570 %d 600 V%d H%d Z" % (x0, x1, y1, x0), fill="#9fdc72",
+                    stroke="#6fb54e", sw=6))
+    els += scenes.fence(x0, x1, 640)
+    # the two posts and the washing line
+    n = 24
+    pts_ = [(LINE_LEFT[0] + (LINE_RIGHT[0] - LINE_LEFT[0]) * k / float(n),) for k in range(n + 1)]
+    dline = "M" + " L".join("%s %s" % (f(p[0]), f(line_y(p[0]))) for p in pts_)
+    els += [rect(LINE_LEFT[0] - 16, LINE_Y - 30, 32, 560, 10, **outlined("#c98b52", 5)),
+            rect(LINE_RIGHT[0] - 16, LINE_Y - 30, 32, 560, 10, **outlined("#c98b52", 5)),
+            circle(LINE_LEFT[0], LINE_Y - 30, 20, **outlined("#e9c08e", 4, "#a36a3d")),
+            circle(LINE_RIGHT[0], LINE_Y - 30, 20, **outlined("#e9c08e", 4, "#a36a3d")),
+            path(dline, stroke="#8e8aa0", sw=8), path(dline, stroke="#ffffff", sw=4)]
+    els.append(path("M%d 780 Q800 760 %d 780 V%d H%d Z" % (x0, x1, y1, x0), fill="#86cf63"))
+    for i, x in enumerate(range(x0 + 40, x1, 130)):
+        col = ["#ff7aa8", "#ffd23f", "#ffffff", "#8c6cf2"][i % 4]
+        y = 830 + (i % 2) * 60
+        for k in range(5):
+            a = math.radians(k * 72)
+            els.append(circle(x + 9 * math.cos(a), y + 9 * math.sin(a), 7, fill=col, stroke=line_of(col), sw=1.5))
+        els.append(circle(x, y, 5, fill="#ffb21f"))
     return els, d
+
+
+def basket():
+    """The laundry basket the socks jump out of (its rim at y = 30)."""
+    els = [path("M12 30 H228 L206 150 Q202 164 188 164 H52 Q38 164 34 150 Z", **outlined("#8fd3ff", 6, "#3a84b8"))]
+    for x in range(44, 210, 24):
+        els.append(path("M%s 44 L%s 150" % (x, x - (x - 120) * 0.1), stroke="#3a84b8", sw=3, op=0.45))
+    els += [rect(4, 18, 232, 24, 12, **outlined("#b9e6ff", 5, "#3a84b8")),
+            path("M60 30 Q76 6 100 22 Q120 0 146 20 Q168 4 184 30 Z", **outlined("#ffffff", 4, "#c9bfd6"))]
+    return els
 
 
 SOCKS = [("Red", "#f2545b", "#ffffff", "stripes"), ("Yellow", "#ffd23f", "#ff9f1c", "dots"),
          ("Blue", "#3aa7f0", "#ffffff", "stripes"), ("Green", "#7bd05c", "#ffffff", "dots"),
          ("Violet", "#8c6cf2", "#ffd23f", "heel")]
+
+
+# A sock is drawn 1.25 times its sketch with its own peg on the cuff; it hangs from the peg's
+# jaw at SOCK_HOOK (image pixels), which a hanger's places hold on its bar.
+SOCK_W, SOCK_H, SOCK_K, SOCK_DY = 150, 214, 1.25, 22
+SOCK_HOOK = (40 * SOCK_K, 10)
 
 
 def sock(col, acc, kind):
@@ -183,19 +271,26 @@ def sock(col, acc, kind):
             els.append(circle(x, y, 5, fill=acc))
     else:
         els.append(path("M70 108 Q94 112 94 132 Q92 146 74 144 Q78 126 70 108 Z", fill=acc))
-    return els
+    return [group(els, transform="translate(0 %d) scale(%s)" % (SOCK_DY, f(SOCK_K)))] + peg(SOCK_HOOK[0], 24)
 
 
 def peg(x, y, col="#ff9f1c"):
-    return [rect(x - 7, y - 20, 14, 40, 5, **outlined(col, 3)), path("M%s %s V%s" % (f(x), f(y - 16), f(y + 16)),
+    return [rect(x - 8, y - 22, 16, 44, 5, **outlined(col, 3)), path("M%s %s V%s" % (f(x), f(y - 18), f(y + 18)),
                                                                      stroke=line_of(col), sw=2)]
 
 
+# The hanger: a bar with a hook in the middle; the socks' pegs clip onto the bar at HANGER_PLACES
+# (image pixels), the hook sits on the line at HANGER_HOOK.
+HANGER_W, HANGER_H = 230, 96
+HANGER_HOOK = (115, 8)
+HANGER_PLACES = ((62, 84), (168, 84))
+
+
 def hanger():
-    """A clothes hanger with a peg, hooked on the line at (70, 8)."""
-    return [path("M70 30 V20 Q70 8 80 8 Q90 8 90 18", stroke="#8e8aa0", sw=5),
-            path("M70 30 L16 62 H124 Z", stroke="#c98b52", sw=9),
-            path("M70 30 L16 62 H124 Z", stroke="#e9c08e", sw=4)] + peg(70, 72)
+    return [path("M105 34 V22 Q105 8 115 8 Q127 8 127 20", stroke="#8e8aa0", sw=6),
+            path("M115 34 L16 80 H214 Z", stroke="#a36a3d", sw=11),
+            path("M115 34 L16 80 H214 Z", stroke="#e9c08e", sw=5),
+            rect(10, 76, 210, 14, 7, **outlined("#e9c08e", 4, "#a36a3d"))]
 
 
 # ----------------------------------------------------------------------------------- Scene16
@@ -499,21 +594,38 @@ def build(out, tmp):
               "the wiping brush: an opaque ellipse (its size in mask pixels is its size over the mask's scale)")
 
     out.section = "Scene12"
-    els, d = night_background()
-    out.write("Scenes/Scene12/Background.svg", 1600, 900, els, d, "night in the garden: stars, moon, the cottage "
-                                                                    "with a lit window; fireflies fly in the upper half")
+    for lit in (False, True):
+        els, d = night_background(lit)
+        out.write("Scenes/Scene12/%s.svg" % ("NightLit" if lit else "Night"), WIDE_W, WIDE_H, els, d,
+                  ("the night garden lit up by the fireflies: laid over Night, it grows opaque as they are "
+                   "caught" if lit else "the night garden in the dark: stars, moon, the cottage with a warm window, "
+                   "a pond; ground for the characters around y = 700–860") +
+                  "; laid out on 1600x900 with %d px more at the sides and %d px more above and below for every "
+                  "screen shape" % (NIGHT_BLEED_X, NIGHT_BLEED_Y), vb=WIDE_VB)
     els, d = firefly()
-    out.write("Scenes/Scene12/Firefly.svg", 96, 96, els, d, "a firefly with its glow (touch area: the whole image, "
-                                                             "scale to at least 1.3 on phones)")
+    out.write("Scenes/Scene12/Firefly.svg", 120, 120, els, d, "a firefly flying head first to the left (its x axis "
+                                                               "points back from where it flies), glowing tail "
+                                                               "right; scale it to at least 1.3")
+    els, d = firefly_glow()
+    out.write("Scenes/Scene12/FireflyGlow.svg", 128, 128, els, d, "a soft round glow for the fireflies' burst")
 
     out.section = "Scene14"
     els, d = yard_background()
-    out.write("Scenes/Scene14/Background.svg", 1600, 900, els, d, "the back yard with the washing line (from (195, "
-                                                                    "262) sagging to y 296 at x 800, to (1405, 262))")
-    out.write("Scenes/Scene14/Hanger.svg", 140, 96, hanger(), None, "a hanger with a peg; hook at (80, 8)", (0.57, 0.92))
+    out.write("Scenes/Scene14/Background.svg", WIDE_W, WIDE_H, els, d,
+              "the back yard with the washing line from its post at (%d, %d) sagging %d px to its post at (%d, %d) "
+              "(height at x: tools/art/scenes_more.py line_y); laid out on 1600x900 with %d px more at the sides "
+              "and %d px more above and below" % (LINE_LEFT + (LINE_SAG,) + LINE_RIGHT +
+                                                  (NIGHT_BLEED_X, NIGHT_BLEED_Y)), vb=WIDE_VB)
+    out.write("Scenes/Scene14/Hanger.svg", HANGER_W, HANGER_H, hanger(), None,
+              "a hanger: hook at (%d, %d) (the pivot), the socks' places on its bar at (%d, %d) and (%d, %d)"
+              % (HANGER_HOOK + HANGER_PLACES[0] + HANGER_PLACES[1]),
+              (HANGER_HOOK[0] / float(HANGER_W), 1 - HANGER_HOOK[1] / float(HANGER_H)))
     for name, col, acc, kind in SOCKS:
-        out.write("Scenes/Scene14/Sock%s.svg" % name, 116, 154, sock(col, acc, kind), None,
-                  "a %s sock (pairs are two of the same)" % name.lower(), (0.35, 0.97))
+        out.write("Scenes/Scene14/Sock%s.svg" % name, SOCK_W, SOCK_H, sock(col, acc, kind), None,
+                  "a %s sock with its peg (pairs are two of the same); pivot at the peg's jaw" % name.lower(),
+                  (SOCK_HOOK[0] / float(SOCK_W), 1 - SOCK_HOOK[1] / float(SOCK_H)))
+    out.write("Scenes/Scene14/Basket.svg", 240, 170, basket(), None,
+              "the laundry basket the socks jump out of (rim at y = 30)", (0.5, 0.0))
 
     out.section = "Scene16"
     out.write("Scenes/Scene16/CakePiece.svg", 124, 120, cake_piece(), None, "a piece of the cake to serve")

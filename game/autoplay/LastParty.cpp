@@ -1,0 +1,117 @@
+// The child's play at the last party: touches the magic points as each one lights up, then
+// serves the cake, dragging each piece onto a free plate at 5+ (now and then letting one go on
+// the floor first, so it glides back) or tapping the pieces at 2+.
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Render.h"
+#include "game/autoplay/Autoplay.h"
+#include "game/scenes/Scene16.h"
+
+namespace game {
+
+namespace {
+
+std::optional<engine::Vector2> ScreenOf(engine::Vector3 world) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    engine::Vector3 p = cam->WorldToScreenPoint(world);
+    return engine::Vector2{p.x, p.y};
+}
+
+// The middle of what can be touched of the object, with a child's small jitter.
+std::optional<engine::Vector2> AimAt(Autoplay& child, const engine::GameObject* target) {
+    if (!target) return std::nullopt;
+    engine::Vector3 at = target->transform()->position();
+    if (auto* c = target->GetComponent<engine::Collider2D>()) at = c->bounds().center;
+    auto p = ScreenOf(at);
+    if (!p) return std::nullopt;
+    return engine::Vector2{p->x + child.Range(-6, 6), p->y + child.Range(-6, 6)};
+}
+
+std::string Where(engine::Vector2 p) {
+    char s[48];
+    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", p.x, p.y);
+    return s;
+}
+
+class LastPartyPlay : public AutoplayStrategy {
+public:
+    void Update(Autoplay& child) override {
+        auto all = engine::FindObjectsOfType<Scene16>();
+        if (all.empty()) return;
+        Scene16& scene = *all.front();
+        if (scene.cakeGame && scene.partsLeft > 0)
+            Cake(child, scene);
+        else if (scene.linerenderer && scene.linerenderer->gameObject()->activeInHierarchy() && !scene.solved)
+            Points(child, scene);
+    }
+
+private:
+    void Points(Autoplay& child, Scene16& scene) {
+        if (scene.rightActionsDone >= static_cast<int>(scene.list_Points.size())) return;
+        engine::GameObject* due = scene.list_Points[static_cast<size_t>(scene.rightActionsDone)].get();
+        if (!due || !due->activeInHierarchy()) return;
+        auto p = AimAt(child, due);
+        if (!p) return;
+        child.Pause(child.Range(0.3f, 0.8f));
+        child.TapAt(*p);
+        child.Note("taps " + due->name() + Where(*p));
+        child.Pause(0.3);
+    }
+
+    void Cake(Autoplay& child, Scene16& scene) {
+        if (!looked_) {
+            looked_ = true;
+            floorFirst_ = scene.controlSwipe && child.Chance(0.5f);
+            child.Pause(child.Range(0.8f, 1.5f));
+            return;
+        }
+        engine::GameObject* piece = nullptr;
+        for (auto& c : scene.list_CharCakes)
+            if (c && !c->placed && !c->busyBack) {
+                piece = c->gameObject();
+                break;
+            }
+        if (!piece) return;
+        auto from = AimAt(child, piece);
+        if (!from) return;
+        if (!scene.controlSwipe) {
+            child.TapAt(*from);
+            child.Note("taps " + piece->name() + Where(*from));
+            child.Pause(child.Range(0.7f, 1.4f));
+            return;
+        }
+        engine::GameObject* plate = nullptr;
+        for (auto& p : scene.masCharPlate)
+            if (p && !p->isUsed) {
+                plate = p->gameObject();
+                break;
+            }
+        std::optional<engine::Vector2> to;
+        if (floorFirst_ || !plate) {
+            floorFirst_ = false;
+            engine::Vector3 at = piece->transform()->position();
+            to = ScreenOf({at.x > 0 ? at.x - 1.0f : at.x + 1.0f, at.y + 0.1f, 0});
+            if (to) child.Note("drags " + piece->name() + " and lets it go beside the plates");
+        } else {
+            to = AimAt(child, plate);
+            if (to) child.Note("drags " + piece->name() + " onto " + plate->name());
+        }
+        if (!to) return;
+        child.DragBetween(*from, *to, child.Range(0.7f, 1.1f));
+        child.Pause(child.Range(0.4f, 0.9f));
+    }
+
+    bool looked_ = false, floorFirst_ = false;
+};
+
+const bool registered = [] {
+    Autoplay::RegisterStrategy("Scene16", [] { return std::make_unique<LastPartyPlay>(); });
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace game
