@@ -2,6 +2,7 @@
 // machine allows.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/render/Render.h"
 #include "framework/core/Settings.h"
 #include "game/autoplay/Autoplay.h"
+#include "sdk/ads/AdsConfig.h"
 #include "sdk/plugins/NotificationPlugin.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
@@ -41,6 +43,10 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.adsConfig.empty() && !std::filesystem::is_regular_file(o.adsConfig)) {
+        std::fprintf(stderr, "dragonbook: --ads-config: no file %s\n", o.adsConfig.c_str());
+        return 2;
+    }
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
@@ -63,6 +69,7 @@ int Run(int argc, char** argv) {
         sdk::NotificationPlugin::Register();
     }
     engine::Engine e(eo);
+    if (!o.adsConfig.empty()) sdk::AdsConfig::UseFile(o.adsConfig);
     if (!o.storePage.empty()) {
         framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
         settings.store_page_url = o.storePage;

@@ -28,7 +28,7 @@ class Kind:
     """One kind of content file: a representative file, the run that reaches its scene and the
     damages that apply to it."""
 
-    def __init__(self, name, path, run, damages, data=False, quiet=(), may_refuse=False):
+    def __init__(self, name, path, run, damages, data=False, quiet=(), may_refuse=False, extra=()):
         self.name = name
         self.path = path  # relative to the content folder (or to the data folder when data)
         self.run = run  # START or the scene to start in
@@ -38,6 +38,7 @@ class Kind:
         # Without a readable build list no scene can be found: refusing to start (exit code 2)
         # with an error naming the file is the sound end.
         self.may_refuse = may_refuse
+        self.extra = list(extra)  # more options for the run (a platform, a longer time)
 
 
 JSON_DAMAGES = ["cut", "garbage", "wrong_types", "huge_numbers", "huge_sizes", "deep_nesting", "missing"]
@@ -77,6 +78,10 @@ KINDS = [
     Kind("voice_names", "Resources/Sounds/MultiLanguage/English/names.json", "Scene1", JSON_DAMAGES),
     Kind("voice", "Resources/Sounds/MultiLanguage/English/hp_1.ogg", "Scene1", OGG_DAMAGES),
     Kind("effect", "Resources/Sounds/NonLanguage/magic.wav", "Scene1", WAV_DAMAGES),
+    # Read on the phone when the ads manager is made, 5 s after the start. A long string or
+    # list of valid entries is still a configuration.
+    Kind("ad_config", "Resources/Ads/AdsConfig.json", START, JSON_DAMAGES, quiet=["huge_sizes"],
+         extra=["--platform", "android", "--offline", "--seconds", "7"]),
 ]
 
 
@@ -333,7 +338,7 @@ def run_case(args, case):
 
     cmd = [args.game, "--headless", "--content-dir", content, "--data-dir", data_dir, "--seed", "1"]
     if kind.run == START:
-        cmd += ["--seconds", "4"]
+        cmd += ([] if "--seconds" in kind.extra else ["--seconds", "4"]) + kind.extra
         reach = "scene MainMenu is active"
     else:
         cmd += ["--scene", kind.run, "--seconds", "5"]

@@ -4,7 +4,8 @@
 // strategy (registered by scene name) queue taps and drags at the screen points of the
 // objects it means: world objects through the main camera, UI elements through the corners
 // of their rectangles. It never calls game code to act. While a scene switch or its fade
-// runs it does nothing; a scene without a strategy is watched and left alone.
+// runs it does nothing; a scene without a strategy is watched and left alone. A full-screen
+// ad is waited out, or now and then closed by a tap on its close box, as a grown-up would.
 //
 //   engine::Engine e(options);
 //   game::Autoplay child({.age = 5});
@@ -125,6 +126,8 @@ public:
 
 private:
     void Frame();
+    // True while a full-screen ad owns the screen (the child then only waits or closes it).
+    bool WatchAd();
     // How far from the centre a touch of the target may land, in pixels.
     float Spread(const engine::GameObject* target) const;
     engine::Vector2 Jitter(engine::Vector2 p, float spread);
@@ -137,6 +140,10 @@ private:
     int sceneHandle_ = 0;
     std::string sceneName_;
     std::unique_ptr<AutoplayStrategy> strategy_;
+    // Ads have their own draws, so the child plays the story the same way with or without them.
+    std::mt19937 adRng_;
+    bool adOnScreen_ = false;
+    double adCloseAt_ = -1;
     std::vector<std::string> journal_;
 };
 

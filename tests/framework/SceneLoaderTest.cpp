@@ -223,6 +223,7 @@ TEST(SceneOffers, AnOfferSceneRedirectsAndTheSuspendedSceneFollows) {
 TEST(SceneOffers, NoOffersLogsAndStillUpdatesThePreviousScene) {
     TestWorld w(FrameworkWorld());
     ASSERT_TRUE(w->Boot("Map"));
+    SceneLoaderBase::Offers().clear();  // the game's own offers are registered at first use
     SceneLoaderBase::SwitchToScene("Scene1", 0);
     ASSERT_TRUE(SwitchDone(w));
     EXPECT_TRUE(w.log.Contains("Check Scene Offers skipped, offers not found"));
