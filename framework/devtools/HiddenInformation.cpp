@@ -494,9 +494,10 @@ void HiddenWindow::CreateAdsControllsHorizontalView(Transform* parent) {
     const auto ids = seams::MediationManagerIds();
     for (size_t i = 0; i < ids.size(); ++i) {
         std::string id = ids[i];
-        AddButton(row3, "Open Debugger " + std::to_string(i), [id] { seams::OpenMediationDebugger(id); });
+        AddButton(row3, "Open Debugger " + std::to_string(i),
+                  [this, id] { ShowToolsInfo(seams::OpenMediationDebugger(id)); });
     }
-    AddButton(row3, "ValidateAd", [] { seams::ValidateIntegration(); });
+    AddButton(row3, "ValidateAd", [this] { ShowToolsInfo(seams::ValidateIntegration()); });
 }
 
 void HiddenWindow::CreateToolsHorizontalView(Transform* parent) {
@@ -552,6 +553,8 @@ void HiddenWindow::BuildAdLines() {
         listener->info = line("State " + TypeName(t));
         adListeners[i] = listener;
     }
+    toolsInfo = line("Tools");
+    toolsInfo->text = "";
     std::weak_ptr<HiddenWindow> weak = weak_from_this();
     auto with = [weak](auto f) {
         return [weak, f](auto&&... args) {
@@ -699,6 +702,10 @@ void HiddenWindow::RefreshBannerPlace() {
     rt->SetPivot({x, bottom ? 0.0f : 1.0f});
     rt->SetSizeDelta({350, 0});
     rt->SetAnchoredPosition({0, 0});
+}
+
+void HiddenWindow::ShowToolsInfo(const std::string& text) {
+    if (toolsInfo) toolsInfo->text = text;
 }
 
 void HiddenWindow::UpdateLastInfo(AdType type) {
