@@ -689,8 +689,12 @@ void HiddenWindow::RefreshBannerPlace() {
     if (!seams::HasBannerLifecycle() || !bannerPlace) return;
     const bool visible = seams::IsBannerVisible();
     bannerPlace->gameObject()->SetActive(!visible);
-    if (bannerVisibleToggle && bannerVisibleToggle->toggle && bannerVisibleToggle->toggle->isOn() != visible)
+    if (bannerVisibleToggle && bannerVisibleToggle->toggle &&
+        bannerVisibleToggle->toggle->isOn() != visible) {
         bannerVisibleToggle->toggle->SetIsOnWithoutNotify(visible);
+        // Its look follows; its action finds the banner as it is and only comes back here.
+        bannerVisibleToggle->OnChange(visible);
+    }
     const BannerPosition p = seams::CurrentBannerPosition();
     const float x = p == BannerPosition::TopLeft || p == BannerPosition::BottomLeft     ? 0.0f
                     : p == BannerPosition::TopRight || p == BannerPosition::BottomRight ? 1.0f

@@ -19,6 +19,8 @@ namespace {
 
 // What the window shows where the SDK has no such thing.
 constexpr const char* kNotAvailable = "not available in this build";
+// The same, short enough for the information line.
+constexpr const char* kNotAvailableShort = "n/a";
 
 // Ads run only where the platform has them; elsewhere nothing of them is touched (not even
 // the ads manager's state, whose first use links a banner lifecycle).
@@ -223,10 +225,10 @@ void SetInterstitialInterval(int seconds) {
 }
 std::string BannerRefreshInterval() {
     // The SDK keeps a banner until it is hidden; it has no refresh to report.
-    return Manager() ? kNotAvailable : "unknown";
+    return Manager() ? kNotAvailableShort : "unknown";
 }
 std::string LoadingMode() {
-    return Manager() ? kNotAvailable : "unknown";
+    return Manager() ? kNotAvailableShort : "unknown";
 }
 std::string ConsentStatus() {
     if (!Manager()) return "unknown";

@@ -223,15 +223,24 @@ TEST(HiddenInformation, OnAPhoneTheWindowReadsTheAdsAndItsInterstitialEndsWithTh
     ASSERT_TRUE(window && window->built);
     const std::string info = window->infoText->text;
     EXPECT_NE(info.find("| Simulated mediation 1.0.0</b>"), std::string::npos) << info;
-    EXPECT_NE(info.find("\nAudience:<b>Children</b>|Inter delay:<b>45</b>|Banner refresh:<b>not available in "
-                        "this build</b>|LoadMode:<b>not available in this build</b>|Consent:<b>Denied</b>"),
-              std::string::npos)
+    EXPECT_NE(
+        info.find(
+            "\nAudience:<b>Children</b>|Inter delay:<b>45</b>|Banner refresh:<b>n/a</b>|LoadMode:<b>n/a</b>|"
+            "Consent:<b>Denied</b>"),
+        std::string::npos)
         << info;
     EXPECT_EQ(window->currentAdInfo[1]->text, "Interstitial Ad: Ready");
     EXPECT_EQ(sdk::MediationSettings::interstitialInterval(), 0);  // back to back while open
     ASSERT_NE(Labelled("Open Debugger 0"), nullptr);
     Labelled("Open Debugger 0")->onClick.Invoke();
     EXPECT_EQ(window->toolsInfo->text, "Mediation debugger not available in this build");
+
+    // The banner the lifecycle shows over the window turns its toggle on, look and all.
+    ASSERT_TRUE(w.RunUntil([] { return sdk::MediationNetwork::BannerDrawn(); }, 3));
+    w.Frames(2);
+    EXPECT_TRUE(window->bannerVisibleToggle->toggle->isOn());
+    EXPECT_EQ(window->bannerVisibleToggle->background->rectTransform()->anchorMax().x, 0.5f);
+    EXPECT_FALSE(window->bannerPlace->gameObject()->activeSelf());
 
     const int closeListeners = AdsManager::OnInterstitialClosed().Count();
     Labelled("Interstitial")->onClick.Invoke();
