@@ -279,6 +279,13 @@ bool Autoplay::Chance(float p) {
     return Range(0.0f, 1.0f) < p;
 }
 
+std::string Autoplay::Where(Vector2 screen) const {
+    const float height = engine_ ? static_cast<float>(engine_->screen.height) : 0.0f;
+    char s[48];
+    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", screen.x, height - screen.y);
+    return s;
+}
+
 void Autoplay::Note(const std::string& what) {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%.1f s", now());

@@ -119,6 +119,9 @@ public:
     void Pause(double seconds);
     float Range(float min, float max);
     bool Chance(float p);
+    // " at (X, Y)" for the log: a screen point in the pixels of input scripts (origin top-left),
+    // so a logged tap can be replayed as it stands.
+    std::string Where(engine::Vector2 screen) const;
     // Logs what the child does and keeps it in the journal ("12.3 s Map: taps Scene (1)").
     void Note(const std::string& what);
     const std::vector<std::string>& journal() const { return journal_; }

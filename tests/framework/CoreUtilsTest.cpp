@@ -4,7 +4,7 @@
 #include "framework/core/Settings.h"
 #include "framework/core/Utils.h"
 #include "framework/scenes/Loadables.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::TestWorld;
