@@ -494,9 +494,10 @@ void HiddenWindow::CreateAdsControllsHorizontalView(Transform* parent) {
     const auto ids = seams::MediationManagerIds();
     for (size_t i = 0; i < ids.size(); ++i) {
         std::string id = ids[i];
-        AddButton(row3, "Open Debugger " + std::to_string(i), [id] { seams::OpenMediationDebugger(id); });
+        AddButton(row3, "Open Debugger " + std::to_string(i),
+                  [this, id] { ShowToolsInfo(seams::OpenMediationDebugger(id)); });
     }
-    AddButton(row3, "ValidateAd", [] { seams::ValidateIntegration(); });
+    AddButton(row3, "ValidateAd", [this] { ShowToolsInfo(seams::ValidateIntegration()); });
 }
 
 void HiddenWindow::CreateToolsHorizontalView(Transform* parent) {
@@ -552,6 +553,8 @@ void HiddenWindow::BuildAdLines() {
         listener->info = line("State " + TypeName(t));
         adListeners[i] = listener;
     }
+    toolsInfo = line("Tools");
+    toolsInfo->text = "";
     std::weak_ptr<HiddenWindow> weak = weak_from_this();
     auto with = [weak](auto f) {
         return [weak, f](auto&&... args) {
@@ -686,8 +689,12 @@ void HiddenWindow::RefreshBannerPlace() {
     if (!seams::HasBannerLifecycle() || !bannerPlace) return;
     const bool visible = seams::IsBannerVisible();
     bannerPlace->gameObject()->SetActive(!visible);
-    if (bannerVisibleToggle && bannerVisibleToggle->toggle && bannerVisibleToggle->toggle->isOn() != visible)
+    if (bannerVisibleToggle && bannerVisibleToggle->toggle &&
+        bannerVisibleToggle->toggle->isOn() != visible) {
         bannerVisibleToggle->toggle->SetIsOnWithoutNotify(visible);
+        // Its look follows; its action finds the banner as it is and only comes back here.
+        bannerVisibleToggle->OnChange(visible);
+    }
     const BannerPosition p = seams::CurrentBannerPosition();
     const float x = p == BannerPosition::TopLeft || p == BannerPosition::BottomLeft     ? 0.0f
                     : p == BannerPosition::TopRight || p == BannerPosition::BottomRight ? 1.0f
@@ -699,6 +706,10 @@ void HiddenWindow::RefreshBannerPlace() {
     rt->SetPivot({x, bottom ? 0.0f : 1.0f});
     rt->SetSizeDelta({350, 0});
     rt->SetAnchoredPosition({0, 0});
+}
+
+void HiddenWindow::ShowToolsInfo(const std::string& text) {
+    if (toolsInfo) toolsInfo->text = text;
 }
 
 void HiddenWindow::UpdateLastInfo(AdType type) {

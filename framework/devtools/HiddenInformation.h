@@ -94,6 +94,8 @@ public:
             helperToggle;
         engine::Ref<engine::ui::Image> bannerPlace;
         std::array<engine::Ref<engine::ui::Text>, 4> lastAdInfo, currentAdInfo;
+        // What the debugger and integration buttons report.
+        engine::Ref<engine::ui::Text> toolsInfo;
         std::array<std::shared_ptr<AdListener>, 4> adListeners;
         int interstiitalInterval = 0;
         // Height of what is built so far.
@@ -121,6 +123,7 @@ public:
         void PlaceBanner(int column);
         void RefreshBannerPlace();
         void UpdateLastInfo(AdType type);
+        void ShowToolsInfo(const std::string& text);
         void ShowInterstitial();
         void ShowRewarded();
         // The three steps of building, one a frame.

@@ -1,8 +1,9 @@
 #pragma once
 // What the developer window reads from and asks of the advertising service, the banner
 // lifecycle, the ad-mediation SDK, the rate-me module and the notification plugin. Each piece
-// is one function here; until the service behind it is there, the function does nothing
-// (or answers "none"), and the window shows and does what it can without it.
+// is one function here. Where the platform has no ads (or the ads manager is not made yet)
+// the ad functions do nothing, touch nothing of the ads and answer "none"; where the SDK has
+// no counterpart the answer says so rather than inventing a value.
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,8 @@ enum class AdType { Banner = 0, Interstitial = 1, Rewarded = 2 };
 enum class BannerPosition { TopCenter, TopLeft, TopRight, BottomCenter, BottomLeft, BottomRight };
 
 // Events of the mediation manager and of each ad type, as the window's status lines hear them.
+// The SDK reports no load results and no clicks (its ads lead nowhere), so `loaded`,
+// `loadFailed` and `clicked` stay silent; a banner that finds no fill is a show failure.
 struct AdEvents {
     std::function<void(AdType)> loaded;
     std::function<void(AdType, const std::string& error)> loadFailed;
@@ -61,8 +64,9 @@ bool DebugMode();
 void SetDebugMode(bool on);
 BannerPosition CurrentBannerPosition();
 std::vector<std::string> MediationManagerIds();
-void OpenMediationDebugger(const std::string& managerId);
-void ValidateIntegration();
+// Both answer what happened, for the window to show (empty: nothing to say).
+std::string OpenMediationDebugger(const std::string& managerId);
+std::string ValidateIntegration();
 int SubscribeAdEvents(AdEvents events);
 void UnsubscribeAdEvents(int id);
 

@@ -55,6 +55,9 @@ enum class CCPAStatus { Undefined, OptOutSale, OptInSale };
 // The SDK's settings, shared by every manager of the world.
 class MediationSettings {
 public:
+    // What the SDK calls itself, for diagnostics.
+    static constexpr const char* sdk_name = "Simulated mediation";
+    static constexpr const char* sdk_version = "1.0.0";
     static void SetEventsOnMainThread(bool v);
     static bool eventsOnMainThread();
     static void SetAnalyticsCollectionEnabled(bool v);

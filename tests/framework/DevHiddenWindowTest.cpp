@@ -17,7 +17,9 @@
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/services/RateMe.h"
 #include "framework/ui/BackKey.h"
+#include "sdk/ads/AdOverlay.h"
 #include "sdk/plugins/NotificationPlugin.h"
+#include "tests/framework/AdsTestSupport.h"
 #include "tests/framework/UiPanelsTestSupport.h"
 
 using namespace framework;
@@ -28,15 +30,26 @@ using HiddenWindow = HiddenInformation::HiddenWindow;
 namespace {
 constexpr const char* kCode = "2468";
 
-// The menu with a hidden spot, and the access code set as the settings hold it.
-HiddenInformation* Boot(TestWorld& w) {
-    EXPECT_TRUE(w->Boot("MainMenu"));
-    w.Frames(2);
+// A hidden spot in the booted scene, and the access code set as the settings hold it.
+HiddenInformation* Spot() {
     ZunoSettingsData d = ZunoSettings::settings();
     d.hidden_info_code_salt = "00112233445566778899aabbccddeeff";
     d.hidden_info_code_hash = AccessCode::Hash(kCode, d.hidden_info_code_salt);
     ZunoSettings::Override(d);
     return engine::GameObject::Create("Spot", true)->AddComponent<HiddenInformation>();
+}
+
+HiddenInformation* Boot(TestWorld& w) {
+    EXPECT_TRUE(w->Boot("MainMenu"));
+    w.Frames(2);
+    return Spot();
+}
+
+[[maybe_unused]] engine::ui::Button* Labelled(const std::string& label) {
+    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
+        for (auto* t : b->gameObject()->GetComponentsInChildren<engine::ui::Text>())
+            if (t->text == label) return b;
+    return nullptr;
 }
 
 void Taps(TestWorld& w, HiddenInformation* spot, int n, float apart) {
@@ -143,11 +156,19 @@ TEST(HiddenInformation, TheRightCodeReplacesTheSceneWithTheWindowAndClosingGoesB
     EXPECT_NE(info.find("\nRate Me is <b>not defined!</b>"), std::string::npos);
     EXPECT_EQ(window->lastAdInfo[1]->text, "Last Interstitial information not found");
     EXPECT_EQ(window->currentAdInfo[2]->text, "Rewarded Ad laod error: unknown");
+    // Without ads on this platform the ad pieces answer "none" and nothing of the ads starts.
+    EXPECT_NE(info.find("| no ad SDK</b>"), std::string::npos) << info;
+    EXPECT_NE(info.find("Audience:<b>unknown</b>|Inter delay:<b>0</b>"), std::string::npos) << info;
+    ASSERT_NE(Labelled("Interstitial"), nullptr);
+    Labelled("Interstitial")->onClick.Invoke();
+    Labelled("ValidateAd")->onClick.Invoke();
+    w.Frames(2);
+    EXPECT_TRUE(window->baseObject->activeSelf());
+    EXPECT_EQ(window->toolsInfo->text, "");
+    EXPECT_EQ(sdk::AdOverlay::Find(), nullptr);
+    EXPECT_EQ(sdk::MediationNetwork::ShowsAsked(), 0);
     // The rows are there, "Close" among them.
-    engine::ui::Button* close = nullptr;
-    for (auto* b : engine::FindObjectsOfType<engine::ui::Button>())
-        for (auto* t : b->gameObject()->GetComponentsInChildren<engine::ui::Text>())
-            if (t->text == "Close") close = b;
+    engine::ui::Button* close = Labelled("Close");
     ASSERT_NE(close, nullptr);
     window.reset();
     close->onClick.Invoke();
@@ -187,6 +208,56 @@ TEST(HiddenInformation, TheInformationListsTheRateMeOfferAndTheScheduledNotifica
     EXPECT_NE(info.find("\nRate Me after: <b>Scene5 Scene9 </b>scenes."), std::string::npos) << info;
     EXPECT_NE(info.find("Test Title"), std::string::npos) << info;
     sdk::NotificationPlugin::Unregister();
+}
+
+TEST(HiddenInformation, OnAPhoneTheWindowReadsTheAdsAndItsInterstitialEndsWithTheClose) {
+    TestWorld w(ads_test::AdsWorld());
+    ads_test::StartAds(w, ads_test::QuickConfig([](sdk::AdsConfig& c) { c.interstitialInterval = 45; }),
+                       "MainMenu");
+    w.Frames(5);  // loaded, though the interval keeps it from showing
+    EXPECT_FALSE(AdsManager::IsInterstitialReady());
+    Taps(w, Spot(), 6, 0.1f);
+    Enter(kCode);
+    w.Frames(4);
+    auto window = HiddenWindow::current();
+    ASSERT_TRUE(window && window->built);
+    const std::string info = window->infoText->text;
+    EXPECT_NE(info.find("| Simulated mediation 1.0.0</b>"), std::string::npos) << info;
+    EXPECT_NE(
+        info.find(
+            "\nAudience:<b>Children</b>|Inter delay:<b>45</b>|Banner refresh:<b>n/a</b>|LoadMode:<b>n/a</b>|"
+            "Consent:<b>Denied</b>"),
+        std::string::npos)
+        << info;
+    EXPECT_EQ(window->currentAdInfo[1]->text, "Interstitial Ad: Ready");
+    EXPECT_EQ(sdk::MediationSettings::interstitialInterval(), 0);  // back to back while open
+    ASSERT_NE(Labelled("Open Debugger 0"), nullptr);
+    Labelled("Open Debugger 0")->onClick.Invoke();
+    EXPECT_EQ(window->toolsInfo->text, "Mediation debugger not available in this build");
+
+    // The banner the lifecycle shows over the window turns its toggle on, look and all.
+    ASSERT_TRUE(w.RunUntil([] { return sdk::MediationNetwork::BannerDrawn(); }, 3));
+    w.Frames(2);
+    EXPECT_TRUE(window->bannerVisibleToggle->toggle->isOn());
+    EXPECT_EQ(window->bannerVisibleToggle->background->rectTransform()->anchorMax().x, 0.5f);
+    EXPECT_FALSE(window->bannerPlace->gameObject()->activeSelf());
+
+    const int closeListeners = AdsManager::OnInterstitialClosed().Count();
+    Labelled("Interstitial")->onClick.Invoke();
+    EXPECT_FALSE(window->baseObject->activeSelf());
+    ASSERT_TRUE(w.RunUntil([] { return sdk::MediationNetwork::CloseBoxRect().has_value(); }, 2));
+    w.Frames(2);
+    EXPECT_EQ(window->adListeners[1]->info->text, "Interstitial Ad: Visible");
+    ASSERT_TRUE(ads_test::TapCloseBox(w));
+    ASSERT_TRUE(w.RunUntil([&] { return window->baseObject->activeSelf(); }, 2));
+    EXPECT_EQ(window->adListeners[1]->info->text, "Interstitial Ad: Successful Impression");
+    EXPECT_EQ(window->lastAdInfo[1]->text, "Last Interstitial: SimulatedNetwork");
+    EXPECT_EQ(AdsManager::OnInterstitialClosed().Count(), closeListeners);  // the close's subscription went
+
+    window->CloseWindow();
+    w.Frames(3);
+    EXPECT_EQ(Active(), "MainMenu");
+    EXPECT_EQ(sdk::MediationSettings::interstitialInterval(), 45);
 }
 
 TEST(HiddenInformation, CancelAndTheBackKeyCloseTheAccessWindowOverTheScene) {
