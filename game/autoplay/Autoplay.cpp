@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "engine/ui/Canvas.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -223,6 +224,23 @@ std::optional<Vector2> Autoplay::ScreenPointOf(const engine::GameObject* target)
     if (!cam) return std::nullopt;
     engine::Vector3 p = cam->WorldToScreenPoint(target->transform()->position());
     return Vector2{p.x, p.y};
+}
+
+std::optional<Vector2> Autoplay::ScreenOfWorld(engine::Vector3 world) {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return std::nullopt;
+    engine::Vector3 p = cam->WorldToScreenPoint(world);
+    return Vector2{p.x, p.y};
+}
+
+std::optional<Vector2> Autoplay::AimAt(const engine::GameObject* target) {
+    if (!target) return std::nullopt;
+    engine::Vector3 at = target->transform()->position();
+    if (auto* c = target->GetComponent<engine::Collider2D>()) at = c->bounds().center;
+    auto p = ScreenOfWorld(at);
+    if (!p) return std::nullopt;
+    constexpr float kSpread = 6.0f;
+    return Vector2{p->x + Range(-kSpread, kSpread), p->y + Range(-kSpread, kSpread)};
 }
 
 float Autoplay::Spread(const engine::GameObject* target) const {

@@ -107,6 +107,11 @@ public:
     // Where the child would touch a target: a UI element at the centre of its rectangle, a
     // world object at its position through the main camera. Empty without a camera.
     static std::optional<engine::Vector2> ScreenPointOf(const engine::GameObject* target);
+    // A world point through the main camera; empty without a camera.
+    static std::optional<engine::Vector2> ScreenOfWorld(engine::Vector3 world);
+    // Where a child aims at a world object: the middle of what can be touched of it (its
+    // collider, else its position), with a small seeded jitter.
+    std::optional<engine::Vector2> AimAt(const engine::GameObject* target);
     // Taps near the centre of the target (a small seeded jitter, held about 0.1 s); the
     // point touched, or empty when the target has no screen point.
     std::optional<engine::Vector2> Tap(const engine::GameObject* target);

@@ -13,29 +13,6 @@ namespace game {
 
 namespace {
 
-std::optional<engine::Vector2> ScreenOf(engine::Vector3 world) {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return std::nullopt;
-    engine::Vector3 p = cam->WorldToScreenPoint(world);
-    return engine::Vector2{p.x, p.y};
-}
-
-// The middle of what can be touched of the object, with a child's small jitter.
-std::optional<engine::Vector2> AimAt(Autoplay& child, const engine::GameObject* target) {
-    if (!target) return std::nullopt;
-    engine::Vector3 at = target->transform()->position();
-    if (auto* c = target->GetComponent<engine::Collider2D>()) at = c->bounds().center;
-    auto p = ScreenOf(at);
-    if (!p) return std::nullopt;
-    return engine::Vector2{p->x + child.Range(-6, 6), p->y + child.Range(-6, 6)};
-}
-
-std::string Where(engine::Vector2 p) {
-    char s[48];
-    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", p.x, p.y);
-    return s;
-}
-
 class LastPartyPlay : public AutoplayStrategy {
 public:
     void Update(Autoplay& child) override {
@@ -53,11 +30,11 @@ private:
         if (scene.rightActionsDone >= static_cast<int>(scene.list_Points.size())) return;
         engine::GameObject* due = scene.list_Points[static_cast<size_t>(scene.rightActionsDone)].get();
         if (!due || !due->activeInHierarchy()) return;
-        auto p = AimAt(child, due);
+        auto p = child.AimAt(due);
         if (!p) return;
         child.Pause(child.Range(0.3f, 0.8f));
         child.TapAt(*p);
-        child.Note("taps " + due->name() + Where(*p));
+        child.Note("taps " + due->name() + child.Where(*p));
         child.Pause(0.3);
     }
 
@@ -75,11 +52,11 @@ private:
                 break;
             }
         if (!piece) return;
-        auto from = AimAt(child, piece);
+        auto from = child.AimAt(piece);
         if (!from) return;
         if (!scene.controlSwipe) {
             child.TapAt(*from);
-            child.Note("taps " + piece->name() + Where(*from));
+            child.Note("taps " + piece->name() + child.Where(*from));
             child.Pause(child.Range(0.7f, 1.4f));
             return;
         }
@@ -93,10 +70,10 @@ private:
         if (floorFirst_ || !plate) {
             floorFirst_ = false;
             engine::Vector3 at = piece->transform()->position();
-            to = ScreenOf({at.x > 0 ? at.x - 1.0f : at.x + 1.0f, at.y + 0.1f, 0});
+            to = Autoplay::ScreenOfWorld({at.x > 0 ? at.x - 1.0f : at.x + 1.0f, at.y + 0.1f, 0});
             if (to) child.Note("drags " + piece->name() + " and lets it go beside the plates");
         } else {
-            to = AimAt(child, plate);
+            to = child.AimAt(plate);
             if (to) child.Note("drags " + piece->name() + " onto " + plate->name());
         }
         if (!to) return;

@@ -17,24 +17,6 @@ namespace game {
 
 namespace {
 
-std::optional<engine::Vector2> ScreenOf(engine::Vector3 world) {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return std::nullopt;
-    engine::Vector3 p = cam->WorldToScreenPoint(world);
-    return engine::Vector2{p.x, p.y};
-}
-
-// Where a child aims at a world object: the middle of what can be touched of it.
-std::optional<engine::Vector2> AimAt(Autoplay& child, const engine::GameObject* target) {
-    if (!target) return std::nullopt;
-    engine::Vector3 at = target->transform()->position();
-    if (auto* c = target->GetComponent<engine::Collider2D>()) at = c->bounds().center;
-    auto p = ScreenOf(at);
-    if (!p) return std::nullopt;
-    float spread = 6.0f;
-    return engine::Vector2{p->x + child.Range(-spread, spread), p->y + child.Range(-spread, spread)};
-}
-
 template <class T>
 T* FindOne() {
     auto all = engine::FindObjectsOfType<T>();
@@ -75,7 +57,7 @@ public:
         if (!target)
             for (auto& item : panel->list_Panel_AnimalsItem)
                 if (item->gameObject()->name() == right) target = item->gameObject();
-        auto p = AimAt(child, target);
+        auto p = child.AimAt(target);
         if (!p) return;
         child.TapAt(*p);
         child.Note("taps " + target->name() + (wrongOne ? " (the wrong one)" : "") + child.Where(*p));
@@ -118,7 +100,7 @@ private:
             break;
         }
         if (!candle || !scene.CakeBIG) return;
-        auto from = AimAt(child, candle);
+        auto from = child.AimAt(candle);
         if (!from) return;
         if (child.options().age == 2) {
             child.TapAt(*from);
@@ -129,10 +111,10 @@ private:
         std::optional<engine::Vector2> to;
         if (dropBeside_) {
             dropBeside_ = false;
-            to = ScreenOf({scene.CakeBIG->transform()->position().x - 4.2f, 0.2f, 0});
+            to = Autoplay::ScreenOfWorld({scene.CakeBIG->transform()->position().x - 4.2f, 0.2f, 0});
             if (to) child.Note("drags " + candle->name() + " and lets go beside the cake");
         } else {
-            to = AimAt(child, scene.CakeBIG.get());
+            to = child.AimAt(scene.CakeBIG.get());
             if (to) child.Note("drags " + candle->name() + " onto the cake");
         }
         if (!to) return;
@@ -152,7 +134,7 @@ private:
                 return;
             }
         }
-        auto p = AimAt(child, due);
+        auto p = child.AimAt(due);
         if (!p) return;
         child.Pause(child.Range(0.3f, 0.8f));
         child.TapAt(*p);
