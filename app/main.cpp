@@ -7,16 +7,17 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "framework/core/Settings.h"
+#include "game/Registry.h"
 #include "game/autoplay/Autoplay.h"
 #include "sdk/plugins/NotificationPlugin.h"
 #include "sdk/plugins/VibrationPlugin.h"
@@ -35,6 +36,7 @@ int Run(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    game::RegisterLayer();
     engine::InputScript script;
     if (!o.inputFile.empty() && !engine::InputScript::Load(o.inputFile, script, error)) {
         std::fprintf(stderr, "dragonbook: %s\n", error.c_str());
@@ -56,6 +58,9 @@ int Run(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
+    eo.identifier = "com.zunostudio.dragonbook";
+    eo.productName = "Dragon Book";
+    eo.companyName = "Zuno Studio";
     // The phone build carries the native vibration and notification plugins; other platforms
     // have no such classes.
     if (eo.platform == engine::RuntimePlatform::Android) {
@@ -68,10 +73,10 @@ int Run(int argc, char** argv) {
         settings.store_page_url = o.storePage;
         framework::ZunoSettings::Override(settings);
     }
-    std::optional<app::SceneWatch> until;
+    std::optional<engine::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {
-        untilName = app::SceneWatch::ResolveScene(o.untilScene);
+        untilName = engine::SceneWatch::ResolveScene(o.untilScene);
         if (untilName.empty()) {
             std::fprintf(stderr, "dragonbook: --until-scene: the build list has no scene \"%s\"\n",
                          o.untilScene.c_str());
@@ -83,7 +88,7 @@ int Run(int argc, char** argv) {
     bool window = false;
     if (!o.headless) {
         engine::WindowOptions w;
-        w.title = "Dragon Book";
+        w.title = eo.productName;
         w.width = o.width;
         w.height = o.height;
         w.vsync = o.vsync;

@@ -148,7 +148,8 @@ bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& err
     char buffer[16384];
     bool ok = true;
     for (int section = 0;;) {
-        long got = ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
+        long got =
+            ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
         if (got == 0) break;
         if (got == OV_HOLE) continue;  // a gap in the data: the sound goes on after it
         if (got < 0) {
@@ -166,7 +167,8 @@ bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& err
     }
     ov_clear(&vf);
     if (ok && OggCutShort(file))
-        Debug::LogWarning(file.string() + ": cut short (the sound stops before its end); playing what is there");
+        Debug::LogWarning(file.string() +
+                          ": cut short (the sound stops before its end); playing what is there");
     return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, pcm.data(), pcm.size(), out, error);
 }
 
@@ -228,7 +230,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
     return clip;
 }
 
-static const bool clipLoader = [] {
+void RegisterAudioClip() {
     ResourceStore::RegisterLoader(
         typeid(AudioClip), {".wav", ".ogg"},
         [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
@@ -237,7 +239,6 @@ static const bool clipLoader = [] {
             if (!clip) throw Exception(error, "AudioClipLoadException");
             return clip;
         });
-    return true;
-}();
+}
 
 }  // namespace engine

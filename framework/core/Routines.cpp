@@ -17,8 +17,9 @@ CoroutineHandler::Wait::Wait(engine::YieldInstruction instr, std::function<void(
     : instruction(std::move(instr)), callback(std::move(cb)), repeating(rep) {}
 
 CoroutineHandler::Wait::Wait(float delay, std::function<void()> cb, bool rep, bool realtime)
-    : instruction(realtime ? engine::YieldInstruction(engine::Enumerator(std::make_shared<WaitRealtime>(delay)))
-                           : engine::WaitForSeconds(delay)),
+    : instruction(realtime
+                      ? engine::YieldInstruction(engine::Enumerator(std::make_shared<WaitRealtime>(delay)))
+                      : engine::WaitForSeconds(delay)),
       callback(std::move(cb)),
       repeating(rep) {}
 
@@ -58,9 +59,13 @@ void CoroutineHandler::Wait::Reset() {
 CoroutineHandler::WaitRealtime::WaitRealtime(float time)
     : waitTime(engine::Time::unscaledTimeAsDouble() + time), delay(time) {}
 
-bool CoroutineHandler::WaitRealtime::MoveNext() { return engine::Time::unscaledTimeAsDouble() < waitTime; }
+bool CoroutineHandler::WaitRealtime::MoveNext() {
+    return engine::Time::unscaledTimeAsDouble() < waitTime;
+}
 
-void CoroutineHandler::WaitRealtime::Reset() { waitTime = engine::Time::unscaledTimeAsDouble() + delay; }
+void CoroutineHandler::WaitRealtime::Reset() {
+    waitTime = engine::Time::unscaledTimeAsDouble() + delay;
+}
 
 // ---- hosts --------------------------------------------------------------------------
 
@@ -79,10 +84,12 @@ engine::RoutineHandle CoroutineHandler::Start(engine::Enumerator routine, bool b
     return agent()->StartCoroutine(std::move(routine));
 }
 
-engine::RoutineHandle CoroutineHandler::Start(engine::YieldInstruction instruction, std::function<void()> callback,
-                                              bool bindOnScene, bool repeating) {
-    return Start(engine::Enumerator(std::make_shared<Wait>(std::move(instruction), std::move(callback), repeating)),
-                 bindOnScene);
+engine::RoutineHandle CoroutineHandler::Start(engine::YieldInstruction instruction,
+                                              std::function<void()> callback, bool bindOnScene,
+                                              bool repeating) {
+    return Start(
+        engine::Enumerator(std::make_shared<Wait>(std::move(instruction), std::move(callback), repeating)),
+        bindOnScene);
 }
 
 void CoroutineHandler::Stop(const engine::RoutineHandle& handle) {
@@ -101,9 +108,8 @@ void CoroutineHandler::StopAllOnScene() {
     if (*onScene_) (*onScene_)->StopAllCoroutines();
 }
 
-std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(engine::YieldInstruction instruction,
-                                                                              std::function<void()> callback,
-                                                                              bool repeating) {
+std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(
+    engine::YieldInstruction instruction, std::function<void()> callback, bool repeating) {
     return std::make_shared<Wait>(std::move(instruction), std::move(callback), repeating);
 }
 
@@ -111,34 +117,37 @@ std::shared_ptr<CoroutineHandler::Wait> CoroutineHandler::InstructionCallback(en
 
 engine::RoutineHandle DelayedCallHandler::DelayedCallScaled(std::function<void()> callback, float t,
                                                             bool undestroyable) {
-    return CoroutineHandler::Start(engine::Enumerator(std::make_shared<CoroutineHandler::Wait>(t, std::move(callback), false, false)),
-                                   !undestroyable);
+    return CoroutineHandler::Start(
+        engine::Enumerator(std::make_shared<CoroutineHandler::Wait>(t, std::move(callback), false, false)),
+        !undestroyable);
 }
 
-engine::RoutineHandle DelayedCallHandler::Invoke(const void*, std::function<void()> callback, float time, bool realtime,
-                                                 bool undestroyable) {
+engine::RoutineHandle DelayedCallHandler::Invoke(const void*, std::function<void()> callback, float time,
+                                                 bool realtime, bool undestroyable) {
     if (!callback) throw engine::ArgumentNullException("callback");
     if (time < engine::Time::deltaTime()) {
         NextFrameCall::Add(NextFrameCall::Action(std::move(callback)));
         return {};
     }
-    return CoroutineHandler::Start(
-        engine::Enumerator(std::make_shared<CoroutineHandler::Wait>(time, std::move(callback), false, realtime)),
-        !undestroyable);
+    return CoroutineHandler::Start(engine::Enumerator(std::make_shared<CoroutineHandler::Wait>(
+                                       time, std::move(callback), false, realtime)),
+                                   !undestroyable);
 }
 
 engine::RoutineHandle DelayedCallHandler::InvokeRepeating(const void*, std::function<void()> callback,
-                                                          float repeat_rate, bool realtime, bool undestroyable) {
+                                                          float repeat_rate, bool realtime,
+                                                          bool undestroyable) {
     if (!callback) throw engine::ArgumentNullException("callback");
     if (repeat_rate <= 0) throw engine::ArgumentException("cannot be zero", "repeat_rate");
-    return CoroutineHandler::Start(
-        engine::Enumerator(std::make_shared<CoroutineHandler::Wait>(repeat_rate, std::move(callback), true, realtime)),
-        !undestroyable);
+    return CoroutineHandler::Start(engine::Enumerator(std::make_shared<CoroutineHandler::Wait>(
+                                       repeat_rate, std::move(callback), true, realtime)),
+                                   !undestroyable);
 }
 
 // ---- smooth step --------------------------------------------------------------------
 
-DoSmoothInstruction::DoSmoothInstruction(float cur, float tgt, float duration, std::function<void(float)> onChange)
+DoSmoothInstruction::DoSmoothInstruction(float cur, float tgt, float duration,
+                                         std::function<void(float)> onChange)
     : startValue(cur, 0, 0), target(tgt, 0, 0), changeFloat(std::move(onChange)) {
     if (duration > 0) {
         current = {cur, 0, 0};
@@ -185,8 +194,10 @@ bool DoSmoothInstruction::MoveNext() {
         float step = dt * multiplier;
         if (likeVector) {
             float dist = engine::Vector3::Distance(current, target);
-            if (dist == 0 || step >= dist) current = target;
-            else current = current + (target - current) / dist * step;
+            if (dist == 0 || step >= dist)
+                current = target;
+            else
+                current = current + (target - current) / dist * step;
         } else {
             current.x = engine::Mathf::MoveTowards(current.x, target.x, step);
         }
@@ -198,7 +209,8 @@ bool DoSmoothInstruction::MoveNext() {
     if (!atTarget) return true;
     if (loopCount == 0) {
         done_ = true;
-        for (auto& c : complete) c();
+        for (auto& c : complete)
+            c();
         return false;
     }
     if (likeYoyo) {
@@ -212,10 +224,9 @@ bool DoSmoothInstruction::MoveNext() {
     return true;
 }
 
-static const bool registered = [] {
+void RegisterRoutines() {
     engine::RegisterComponent<CoroutineHandler>("CoroutineHandler");
     engine::RegisterComponent<CoroutineHandler::ForThisScene>("CoroutineHandler.ForThisScene");
-    return true;
-}();
+}
 
 }  // namespace framework

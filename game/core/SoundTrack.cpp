@@ -137,13 +137,10 @@ void SoundTrack::OnDestroy() {
     EndTrack(false);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterSoundTrack() {
     engine::RegisterComponent<SoundTrack>("SoundTrack", [](engine::FieldTable<SoundTrack>& t) {
         t.Field("ownGameobject", &SoundTrack::ownGameobject).Field("audioSrc", &SoundTrack::audioSrc);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -7,14 +7,18 @@
 
 namespace testing_support {
 
-std::filesystem::path FixturesDir() { return ZB_FIXTURES_DIR; }
-std::filesystem::path BuildContentDir() { return ZB_BUILD_CONTENT_DIR; }
+std::filesystem::path FixturesDir() {
+    return ZB_FIXTURES_DIR;
+}
+std::filesystem::path BuildContentDir() {
+    return ZB_BUILD_CONTENT_DIR;
+}
 
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("zbtest-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() / ("zbtest-" + std::to_string(::getpid()) + "-" +
+                                                      std::to_string(counter++) + "-" + std::to_string(rd()));
     std::filesystem::create_directories(path_);
 }
 
@@ -26,7 +30,9 @@ TempDir::~TempDir() {
 LogRecorder::LogRecorder() {
     id_ = engine::Debug::AddListener([this](const engine::LogEntry& e) { entries.push_back(e); });
 }
-LogRecorder::~LogRecorder() { engine::Debug::RemoveListener(id_); }
+LogRecorder::~LogRecorder() {
+    engine::Debug::RemoveListener(id_);
+}
 
 bool LogRecorder::Contains(const std::string& text) const {
     for (auto& e : entries)
@@ -50,6 +56,9 @@ TestWorld::TestWorld(WorldOptions o) {
     }
     engine::EngineOptions eo;
     eo.headless = true;
+    eo.identifier = "com.example.testworld";
+    eo.productName = "Test World";
+    eo.companyName = "Tests";
     eo.contentDir = o.contentDir.empty() ? FixturesDir() : o.contentDir;
     eo.dataDir = data_;
     eo.loadModules = o.modules;
@@ -61,10 +70,13 @@ TestWorld::TestWorld(WorldOptions o) {
     engine_ = std::make_unique<engine::Engine>(eo);
 }
 
-TestWorld::~TestWorld() { engine_.reset(); }
+TestWorld::~TestWorld() {
+    engine_.reset();
+}
 
 void TestWorld::Frames(int n, float dt) {
-    for (int i = 0; i < n; ++i) engine_->Step(dt);
+    for (int i = 0; i < n; ++i)
+        engine_->Step(dt);
 }
 
 }  // namespace testing_support
