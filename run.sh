@@ -5,8 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 zb_install_deps
-[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+zb_configure release
+zb_build release
 game=build/release/app/dragonbook
 
 if [ $# -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 zb_install_deps
-[ -f build/dev/build.ninja ] || cmake --preset dev >/dev/null
-cmake --build --preset dev
+zb_configure dev
+zb_build dev
 ctest --preset dev

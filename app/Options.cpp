@@ -57,6 +57,8 @@ std::string Usage() {
            "  --input FILE          timed input script (one event a line)\n"
            "  --seed N              seed of the random numbers\n"
            "  --platform P          android or linux (android runs the phone-only paths)\n"
+           "  --ads-config FILE     the ad configuration (with --platform android) instead of\n"
+           "                        the content's Ads/AdsConfig.json\n"
            "  --lang LOCALE         device language, e.g. ru_RU (default: from the environment)\n"
            "  --offline             the network is unreachable\n"
            "  --record-audio FILE   keep what was heard as a 16-bit PCM WAV file\n"
@@ -175,6 +177,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             }
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return false;
+        } else if (a == "--ads-config") {
+            if (!value(o.adsConfig)) return false;
         } else if (a == "--content-dir") {
             if (!value(o.contentDir)) return false;
         } else if (a == "--scene") {

@@ -27,6 +27,7 @@ struct Options {
     double screenshotEvery = 1.0;  // with --screenshots, one a second unless told
     bool autoplay = false;
     int age = 5;                      // the autoplay child's age group: 2 or 5
+    std::string adsConfig;            // the ad configuration to use instead of the content's
     std::string untilScene;           // quit when this scene becomes active…
     int untilSceneCount = 1;          // …for this time
     std::optional<long long> frames;  // quit after this many presented frames

@@ -2,6 +2,7 @@
 // machine allows.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "framework/core/Settings.h"
+#include "framework/devtools/DevTools.h"
 #include "game/Registry.h"
 #include "game/autoplay/Autoplay.h"
+#include "sdk/ads/AdsConfig.h"
 #include "sdk/plugins/NotificationPlugin.h"
 #include "sdk/plugins/VibrationPlugin.h"
 
@@ -43,6 +46,10 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    if (!o.adsConfig.empty() && !std::filesystem::is_regular_file(o.adsConfig)) {
+        std::fprintf(stderr, "dragonbook: --ads-config: no file %s\n", o.adsConfig.c_str());
+        return 2;
+    }
     engine::EngineOptions eo;
     eo.headless = o.headless;
     eo.dataDir = o.dataDir.empty() ? app::DefaultDataDir() : o.dataDir;
@@ -68,6 +75,7 @@ int Run(int argc, char** argv) {
         sdk::NotificationPlugin::Register();
     }
     engine::Engine e(eo);
+    if (!o.adsConfig.empty()) sdk::AdsConfig::UseFile(o.adsConfig);
     if (!o.storePage.empty()) {
         framework::ZunoSettingsData settings = framework::ZunoSettings::settings();
         settings.store_page_url = o.storePage;
@@ -121,6 +129,8 @@ int Run(int argc, char** argv) {
     // menu's button would store it, so the scene plays the age group's game.
     if (o.autoplay && !o.scene.empty()) engine::PlayerPrefs::SetInt("controlSwipe", o.age == 2 ? 1 : 0);
     if (!e.Boot(o.scene)) return 2;
+    // A developer build's screenshot hotkeys and console; nothing in a release build.
+    framework::DevTools::Start();
 
     engine::ScriptPlayer player(std::move(script));
     const float headlessDt = 1.0f / 60.0f;

@@ -34,6 +34,12 @@ void RegisterPauseManager();
 void RegisterQuitMenu();
 void RegisterServiceMessage();
 void RegisterWarningPanel();
+void RegisterAdsManager();
+void RegisterBannerLifecycle();
+void RegisterCustomConsole();
+void RegisterHiddenInformation();
+void RegisterQualitySettingsMenu();
+void RegisterTestHelper();
 namespace RateMePlugin {
 void RegisterRateMe();
 }  // namespace RateMePlugin
@@ -47,6 +53,12 @@ void RegisterLayer() {
     if (done) return;
     done = true;
     sdk::RegisterLayer();
+    RegisterAdsManager();
+    RegisterBannerLifecycle();
+    RegisterCustomConsole();
+    RegisterHiddenInformation();
+    RegisterQualitySettingsMenu();
+    RegisterTestHelper();
     RegisterAudioComponents();
     RegisterSoundShowcase();
     RegisterApplicationEvents();

@@ -39,12 +39,14 @@ void RegisterScene4();
 void RegisterScene6();
 void RegisterScene8();
 void RegisterWiping();
+void RegisterGameAds();
 
 void RegisterLayer() {
     static bool done = false;
     if (done) return;
     done = true;
     framework::RegisterLayer();
+    RegisterGameAds();
     RegisterLastParty();
     RegisterNightAndYard();
     RegisterRateMePlay();

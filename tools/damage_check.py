@@ -28,7 +28,7 @@ class Kind:
     """One kind of content file: a representative file, the run that reaches its scene and the
     damages that apply to it."""
 
-    def __init__(self, name, path, run, damages, data=False, quiet=(), may_refuse=False):
+    def __init__(self, name, path, run, damages, data=False, quiet=(), may_refuse=False, extra=(), original=None):
         self.name = name
         self.path = path  # relative to the content folder (or to the data folder when data)
         self.run = run  # START or the scene to start in
@@ -38,12 +38,19 @@ class Kind:
         # Without a readable build list no scene can be found: refusing to start (exit code 2)
         # with an error naming the file is the sound end.
         self.may_refuse = may_refuse
+        self.extra = list(extra)  # more options for the run (a platform, a longer time)
+        self.original = original  # what a data-folder file holds before its damage (default: PREFS)
 
 
 JSON_DAMAGES = ["cut", "garbage", "wrong_types", "huge_numbers", "huge_sizes", "deep_nesting", "missing"]
 SVG_DAMAGES = ["cut", "garbage", "huge_numbers", "huge_sizes", "deep_nesting", "missing"]
 WAV_DAMAGES = ["cut", "garbage", "huge_numbers", "huge_sizes", "missing"]
 OGG_DAMAGES = ["cut", "garbage", "huge_numbers", "missing"]
+
+# A cached last-page ad as the game writes it.
+LAST_PAGE_CACHE = {"headline": "Dragon Book", "adText": "More stories",
+                   "destinationURL": "https://play.google.com/store/apps/details?id=com.example.book",
+                   "imageURL": "https://example.com/a.png", "iconURL": "https://example.com/i.png"}
 
 KINDS = [
     # A long list with one very long name is still a list.
@@ -77,6 +84,16 @@ KINDS = [
     Kind("voice_names", "Resources/Sounds/MultiLanguage/English/names.json", "Scene1", JSON_DAMAGES),
     Kind("voice", "Resources/Sounds/MultiLanguage/English/hp_1.ogg", "Scene1", OGG_DAMAGES),
     Kind("effect", "Resources/Sounds/NonLanguage/magic.wav", "Scene1", WAV_DAMAGES),
+    # Read on the phone when the ads manager is made, 5 s after the start. A long string or
+    # list of valid entries is still a configuration.
+    Kind("ad_config", "Resources/Ads/AdsConfig.json", START, JSON_DAMAGES, quiet=["huge_sizes"],
+         extra=["--platform", "android", "--offline", "--seconds", "7"]),
+    # The last-page ad read from its cache by an offline phone run (texts only, no numbers to
+    # damage); no cache is the usual case.
+    Kind("last_page_cache", "cache/LastPageAdTargetInfo.json", START,
+         [d for d in JSON_DAMAGES if d != "huge_numbers"], data=True,
+         quiet=["huge_sizes", "missing"], extra=["--platform", "android", "--offline", "--seconds", "7"],
+         original=LAST_PAGE_CACHE),
 ]
 
 
@@ -315,8 +332,9 @@ def run_case(args, case):
     os.makedirs(data_dir)
     if kind.data:
         target = os.path.join(data_dir, kind.path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "w") as f:
-            json.dump(PREFS, f, indent=2)
+            json.dump(kind.original if kind.original is not None else PREFS, f, indent=2)
     else:
         target = os.path.join(content, kind.path)
     if not os.path.isfile(target):
@@ -333,7 +351,7 @@ def run_case(args, case):
 
     cmd = [args.game, "--headless", "--content-dir", content, "--data-dir", data_dir, "--seed", "1"]
     if kind.run == START:
-        cmd += ["--seconds", "4"]
+        cmd += ([] if "--seconds" in kind.extra else ["--seconds", "4"]) + kind.extra
         reach = "scene MainMenu is active"
     else:
         cmd += ["--scene", kind.run, "--seconds", "5"]

@@ -122,6 +122,8 @@ std::vector<Check> AllChecks() {
         all.push_back(std::move(c));
     for (auto& c : GameChecks())
         all.push_back(std::move(c));
+    for (auto& c : AdsChecks())
+        all.push_back(std::move(c));
     for (auto& c : StoryEndChecks())
         all.push_back(std::move(c));
     return all;

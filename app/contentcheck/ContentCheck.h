@@ -83,6 +83,7 @@ struct Check {
 std::vector<Check> AudioChecks();
 std::vector<Check> SceneChecks();
 std::vector<Check> GameChecks();
+std::vector<Check> AdsChecks();
 std::vector<Check> StoryEndChecks();
 // Every check, in the order they run.
 std::vector<Check> AllChecks();

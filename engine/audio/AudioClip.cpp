@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Log.h"
 
@@ -119,9 +123,7 @@ bool DecodeWav(const std::filesystem::path& file, Decoded& out, std::string& err
 
 // Whether an Ogg stream stops before its last page: that page (the last "OggS" of the file)
 // is cut, or does not close the stream. The decoder plays what is there without a word.
-bool OggCutShort(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+bool OggCutShort(const std::string& b) {
     size_t at = b.rfind("OggS");
     if (at == std::string::npos || at + 27 > b.size()) return true;
     const size_t segments = static_cast<unsigned char>(b[at + 26]);
@@ -133,21 +135,74 @@ bool OggCutShort(const std::filesystem::path& file) {
     return end > b.size() || !endOfStream;
 }
 
-// Vorbis at the file's own rate and channels (libvorbisfile reads the file itself and opens no
-// audio device): the voices stay 22050 Hz mono, a quarter of the memory of stereo at the mix
-// rate.
-bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& error) {
-    OggVorbis_File vf;
-    if (int opened = ov_fopen(file.string().c_str(), &vf); opened != 0) {
+// libvorbisfile reading the file's bytes from memory: the file is read once, at load.
+struct OggBytes {
+    const std::string* bytes;
+    size_t at = 0;
+};
+
+size_t OggRead(void* into, size_t size, size_t count, void* source) {
+    auto* f = static_cast<OggBytes*>(source);
+    const size_t want = size * count, left = f->bytes->size() - f->at, n = std::min(want, left);
+    std::memcpy(into, f->bytes->data() + f->at, n);
+    f->at += n;
+    return size ? n / size : 0;
+}
+
+int OggSeek(void* source, ogg_int64_t offset, int whence) {
+    auto* f = static_cast<OggBytes*>(source);
+    const auto size = static_cast<ogg_int64_t>(f->bytes->size());
+    ogg_int64_t to = whence == SEEK_SET   ? offset
+                     : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f->at) + offset
+                                          : size + offset;
+    if (to < 0 || to > size) return -1;
+    f->at = static_cast<size_t>(to);
+    return 0;
+}
+
+long OggTell(void* source) {
+    return static_cast<long>(static_cast<OggBytes*>(source)->at);
+}
+
+constexpr ov_callbacks kOggFromMemory{OggRead, OggSeek, nullptr, OggTell};
+
+// Opens the stream and checks what a clip needs of it before any sound is decoded.
+bool OpenOgg(OggBytes& source, OggVorbis_File& vf, int& channels, int& rate, std::string& error) {
+    if (int opened = ov_open_callbacks(&source, &vf, nullptr, 0, kOggFromMemory); opened != 0) {
         error = "damaged OGG: not a readable Ogg Vorbis stream (" + std::to_string(opened) + ")";
         return false;
     }
     const vorbis_info* info = ov_info(&vf, -1);
-    const int channels = info ? info->channels : 0, rate = info ? static_cast<int>(info->rate) : 0;
+    channels = info ? info->channels : 0;
+    rate = info ? static_cast<int>(info->rate) : 0;
+    if (channels <= 0 || rate <= 0)
+        error = "no channels or no sample rate";
+    else if (rate < kMinRate || rate > kMaxRate)
+        error = "a sample rate of " + std::to_string(rate) + " Hz (a sound has " + std::to_string(kMinRate) +
+                " to " + std::to_string(kMaxRate) + ")";
+    if (error.empty()) return true;
+    ov_clear(&vf);
+    return false;
+}
+
+// Vorbis at the file's own rate and channels: the voices stay 22050 Hz mono, a quarter of the
+// memory of stereo at the mix rate. `stop` ends a decode the process no longer wants.
+bool DecodeOgg(const std::string& bytes, Decoded& out, std::string& error, const std::atomic<bool>* stop) {
+    OggBytes source{&bytes};
+    OggVorbis_File vf;
+    int channels = 0, rate = 0;
+    if (!OpenOgg(source, vf, channels, rate, error)) return false;
     std::vector<Uint8> pcm;
+    if (const ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0 && total < (1LL << 31))
+        pcm.reserve(static_cast<size_t>(total) * static_cast<size_t>(channels) * 2);
     char buffer[16384];
     bool ok = true;
     for (int section = 0;;) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            error = "decode stopped";
+            ok = false;
+            break;
+        }
         long got =
             ov_read(&vf, buffer, sizeof buffer, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
         if (got == 0) break;
@@ -166,13 +221,106 @@ bool DecodeOgg(const std::filesystem::path& file, Decoded& out, std::string& err
         pcm.insert(pcm.end(), buffer, buffer + got);
     }
     ov_clear(&vf);
-    if (ok && OggCutShort(file))
-        Debug::LogWarning(file.string() +
-                          ": cut short (the sound stops before its end); playing what is there");
     return ok && ToClipFormat(AUDIO_S16SYS, channels, rate, pcm.data(), pcm.size(), out, error);
 }
 
+// One worker decodes the Vorbis clips in the order they were loaded; a clip wanted sooner is
+// decoded by whoever wants it. The worker stops within one block of sound when the process ends.
+class DecodeQueue {
+public:
+    static DecodeQueue& Get() {
+        static DecodeQueue queue;
+        return queue;
+    }
+    void Push(std::weak_ptr<AudioClip::PendingDecode> job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+            if (!worker_.joinable()) worker_ = std::thread([this] { Work(); });
+        }
+        wake_.notify_one();
+    }
+    ~DecodeQueue() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (worker_.joinable()) worker_.join();
+    }
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<AudioClip::PendingDecode>> jobs_;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
 }  // namespace
+
+struct AudioClip::PendingDecode {
+    std::string file;   // for messages
+    std::string bytes;  // the whole file, read at load
+    std::mutex mutex;
+    std::condition_variable done;
+    enum class State { Queued, Running, Done } state = State::Queued;
+    Decoded result;
+    std::string error;
+    bool ok = false;
+
+    bool Claim() {
+        std::lock_guard lock(mutex);
+        if (state != State::Queued) return false;
+        state = State::Running;
+        return true;
+    }
+    void Run(const std::atomic<bool>* stop) {
+        ok = DecodeOgg(bytes, result, error, stop);
+        std::string().swap(bytes);
+        {
+            std::lock_guard lock(mutex);
+            state = State::Done;
+        }
+        done.notify_all();
+    }
+};
+
+namespace {
+void DecodeQueue::Work() {
+    for (;;) {
+        std::shared_ptr<AudioClip::PendingDecode> job;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+            if (stop_) return;
+            job = jobs_.front().lock();
+            jobs_.pop_front();
+        }
+        if (job && job->Claim()) job->Run(&stop_);
+    }
+}
+}  // namespace
+
+void AudioClip::Finish() const {
+    const std::shared_ptr<PendingDecode> p = std::move(pending_);
+    if (p->Claim()) {
+        p->Run(nullptr);
+    } else {
+        std::unique_lock lock(p->mutex);
+        p->done.wait(lock, [&] { return p->state == PendingDecode::State::Done; });
+    }
+    if (p->ok) {
+        data_ = std::move(p->result.frames);
+        channels_ = p->result.channels;
+        frequency_ = p->result.frequency;
+    } else {
+        // Its headers were sound at load: the clip stays, silent, and the log names the file.
+        Debug::LogError(p->file + ": " + p->error);
+    }
+}
 
 AudioClip::AudioClip() : id_(g_nextClipId++) {}
 
@@ -198,6 +346,31 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<int16
     return c;
 }
 
+std::shared_ptr<AudioClip> AudioClip::LoadOgg(const std::filesystem::path& file, std::string* error) {
+    auto job = std::make_shared<PendingDecode>();
+    job->file = file.string();
+    std::string why;
+    {
+        std::ifstream in(file, std::ios::binary);
+        job->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.eof() && in.fail()) why = "cannot read the file";
+    }
+    OggBytes source{&job->bytes};
+    OggVorbis_File vf;
+    int channels = 0, rate = 0;
+    if (why.empty() && OpenOgg(source, vf, channels, rate, why)) ov_clear(&vf);
+    if (!why.empty()) {
+        if (error) *error = job->file + ": " + why;
+        return nullptr;
+    }
+    if (OggCutShort(job->bytes))
+        Debug::LogWarning(job->file + ": cut short (the sound stops before its end); playing what is there");
+    auto clip = std::make_shared<AudioClip>();
+    clip->pending_ = job;
+    DecodeQueue::Get().Push(job);
+    return clip;
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file, std::string* error) {
     std::string why;
     char magic[4] = {};
@@ -215,7 +388,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
         if (std::memcmp(magic, "RIFF", 4) == 0)
             ok = DecodeWav(file, frames, why);
         else if (std::memcmp(magic, "OggS", 4) == 0)
-            ok = DecodeOgg(file, frames, why);
+            return LoadOgg(file, error);
         else
             why = "not a WAV or OGG sound";
     }

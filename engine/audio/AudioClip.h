@@ -1,10 +1,13 @@
 #pragma once
-// Audio clips: sound decoded once, at load, into 16-bit frames. 16-bit mono or stereo at the
-// mixer's rate or half of it (speech is made at 22050 Hz mono) is kept as it is, a quarter of
-// the memory of stereo at the mix rate; the mixer steps through it at its own rate. Any other
-// sound is converted to stereo at the mixer's rate.
-// Clips load from the resource folder (".wav", ".ogg") through Resources::Load<AudioClip>;
-// the cache hands the same object out for the same path, so its identity number is stable.
+// Audio clips: sound decoded once into 16-bit frames. A Vorbis file is checked at load (its
+// headers, whether it is cut) and its sound decoded on a background thread, so a start that
+// loads a language's voices does not wait for all of them; the first look at a clip's frames
+// waits for its decode, or does it right there when the worker has not come to it yet. 16-bit mono or stereo
+// at the mixer's rate or half of it (speech is made at 22050 Hz mono) is kept as it is, a quarter of the
+// memory of stereo at the mix rate; the mixer steps through it at its own rate. Any other sound is converted
+// to stereo at the mixer's rate. Clips load from the resource folder (".wav", ".ogg") through
+// Resources::Load<AudioClip>; the cache hands the same object out for the same path, so its identity number
+// is stable.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -31,20 +34,41 @@ public:
     static std::shared_ptr<AudioClip> FromFile(const std::filesystem::path& file,
                                                std::string* error = nullptr);
 
-    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency_); }
+    float length() const { return static_cast<float>(samples()) / static_cast<float>(frequency()); }
     // Sample frames (one frame = one sample per channel) at frequency().
-    int samples() const { return static_cast<int>(data_.size() / static_cast<size_t>(channels_)); }
-    int frequency() const { return frequency_; }
-    int channels() const { return channels_; }
-    const std::vector<int16_t>& data() const { return data_; }
+    int samples() const { return static_cast<int>(data().size() / static_cast<size_t>(channels())); }
+    int frequency() const {
+        Ready();
+        return frequency_;
+    }
+    int channels() const {
+        Ready();
+        return channels_;
+    }
+    const std::vector<int16_t>& data() const {
+        Ready();
+        return data_;
+    }
+    // Whether the frames are there without waiting (always, but for a Vorbis file still decoding).
+    bool decoded() const { return !pending_; }
+
+    struct PendingDecode;
 
     // Non-zero and fixed for the clip's lifetime; distinct clips have distinct numbers.
     uint64_t GetInstanceID() const { return id_; }
     int GetHashCode() const;
 
 private:
-    std::vector<int16_t> data_;
-    int channels_ = kChannels, frequency_ = kFrequency;
+    static std::shared_ptr<AudioClip> LoadOgg(const std::filesystem::path& file, std::string* error);
+    void Ready() const {
+        if (pending_) Finish();
+    }
+    void Finish() const;
+
+    // Filled by Finish() from the pending decode; the accessors are used by the main thread only.
+    mutable std::vector<int16_t> data_;
+    mutable int channels_ = kChannels, frequency_ = kFrequency;
+    mutable std::shared_ptr<PendingDecode> pending_;
     uint64_t id_;
 };
 

@@ -178,9 +178,13 @@ void OpenOutputInBackground() {
         // What waited for the device would only be heard late.
         ClearQueue();
         if (!r.opened) AttachOutput(false);
-        std::lock_guard lock(d.reportMutex);
-        d.report = r;
-        d.reportReady = true;
+        {
+            std::lock_guard lock(d.reportMutex);
+            d.report = r;
+            d.reportReady = true;
+        }
+        // SDL keeps its error text per thread; only its own threads free theirs when they end.
+        SDL_TLSCleanup();
     });
 }
 

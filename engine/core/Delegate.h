@@ -3,6 +3,8 @@
 // the same member function on the same object compare equal, so `+=` can refuse duplicates
 // and `-=` removes the first equal call. A delegate bound to a world object does nothing once
 // that object is destroyed, so no callback ever reaches a destroyed object.
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -15,9 +17,11 @@
 namespace engine {
 
 namespace detail {
+// Other threads make delegates too (calls queued for the next frame): two equal ids would make
+// two different calls compare equal, and a one-time call could drop the other.
 inline uint64_t NextDelegateId() {
-    static uint64_t next = 1;
-    return next++;
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 }  // namespace detail
 
@@ -34,9 +38,11 @@ public:
                                                 !std::is_same_v<std::decay_t<F>, Delegate> &&
                                                 !std::is_pointer_v<std::decay_t<F>>>>
     Delegate(F f) : fn_(std::move(f)), uniq_(detail::NextDelegateId()) {}  // NOLINT
-    Delegate(R (*f)(A...)) : fn_(f) {  // NOLINT
-        if (f) std::memcpy(method_, &f, sizeof f);
-        else fn_ = nullptr;
+    Delegate(R (*f)(A...)) : fn_(f) {                                      // NOLINT
+        if (f)
+            std::memcpy(method_, &f, sizeof f);
+        else
+            fn_ = nullptr;
     }
     // Member function on a target; the target's identity is part of equality.
     template <class C>
@@ -65,8 +71,10 @@ public:
 
     R operator()(A... a) const {
         if (IsTargetDead() || !fn_) {
-            if constexpr (std::is_void_v<R>) return;
-            else return R{};
+            if constexpr (std::is_void_v<R>)
+                return;
+            else
+                return R{};
         }
         return fn_(std::forward<A>(a)...);
     }
@@ -74,7 +82,8 @@ public:
 
     bool operator==(const Delegate& o) const {
         if (!fn_ || !o.fn_) return !fn_ && !o.fn_;
-        return target_ == o.target_ && uniq_ == o.uniq_ && std::memcmp(method_, o.method_, sizeof method_) == 0;
+        return target_ == o.target_ && uniq_ == o.uniq_ &&
+               std::memcmp(method_, o.method_, sizeof method_) == 0;
     }
 
 private:

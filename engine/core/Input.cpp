@@ -139,7 +139,16 @@ std::vector<InputEvent> InputState::BeginFrame() {
     return app;
 }
 
-static InputState& S() { return Engine::Current()->input; }
+static InputState& Raw() { return Engine::Current()->input; }
+// What the game reads: nothing while the screen is captured.
+static const InputState& S() {
+    static const InputState none;
+    const InputState& s = Raw();
+    return s.captured ? none : s;
+}
+
+void Input::SetCaptured(bool captured) { Raw().captured = captured; }
+bool Input::captured() { return Raw().captured; }
 
 bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseButton[b]; }
 bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mouseDown[b]; }

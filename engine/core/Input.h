@@ -78,6 +78,9 @@ public:
     std::vector<Touch> touches;
     std::array<bool, static_cast<size_t>(KeyCode::Count)> held{}, down{}, up{};
     bool anyKeyDown = false;
+    // Set while something above the whole game owns the screen (a full-screen ad): the game's
+    // readers (Input) see no pointer and no key; the owner reads this state itself.
+    bool captured = false;
 
 private:
     std::deque<InputEvent> queue_;
@@ -103,6 +106,9 @@ public:
     static bool anyKey();
     static bool anyKeyDown();
     static bool touchSupported() { return true; }
+    // See InputState::captured.
+    static void SetCaptured(bool captured);
+    static bool captured();
     static bool multiTouchEnabled() { return false; }
 };
 

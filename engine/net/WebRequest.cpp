@@ -243,7 +243,26 @@ Static<std::vector<std::weak_ptr<WebRequest>>> g_inFlight;
 // The certificate authority a test trusts (empty: the system's).
 Static<std::string> g_testAuthority;
 
+std::atomic<bool> g_thisMachineOnly{false};
+
+// The host of a well-formed http(s) address is this machine's.
+bool OnThisMachine(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return false;
+    std::string authority = url.substr(scheme + 3, url.find_first_of("/?#", scheme + 3) - (scheme + 3));
+    if (const size_t at = authority.rfind('@'); at != std::string::npos) authority.erase(0, at + 1);
+    std::string host = authority.starts_with("[") ? authority.substr(0, authority.find(']') + 1)
+                                                  : authority.substr(0, authority.find(':'));
+    for (char& c : host)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
 }  // namespace
+
+void WebRequest::KeepRequestsOnThisMachine(bool on) {
+    g_thisMachineOnly = on;
+}
 
 void WebRequest::TrustTestAuthority(const std::string& pemFile) {
     *g_testAuthority = pemFile;
@@ -318,6 +337,10 @@ AsyncOperationPtr WebRequest::SendWebRequest() {
     }
     if (httpsOnly && !IsHttpsUrl(url_)) {
         earlyError_ = "Only https is requested: " + url_.substr(0, 200);
+        return self;
+    }
+    if (g_thisMachineOnly && !OnThisMachine(url_)) {
+        earlyError_ = "Cannot connect to destination host (tests stay on this machine)";
         return self;
     }
     job_ = std::make_shared<Job>();

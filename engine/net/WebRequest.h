@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Text.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Text.h"
 
 namespace engine {
 
@@ -63,6 +63,9 @@ public:
     // file, such as a self-signed loopback certificate) in place of the system's; "" undoes it.
     // The game never calls it.
     static void TrustTestAuthority(const std::string& pemFile);
+    // Tests only: requests to any host but this machine fail at once, so no test depends on,
+    // or waits for, the outside network. Process-wide; the game never calls it.
+    static void KeepRequestsOnThisMachine(bool on);
 
     const std::string& url() const { return url_; }
     WebRequestResult result() const { return result_; }

@@ -276,6 +276,15 @@ Vector2 Platform::MouseScrollDelta() {
 float Platform::FrameDelta() {
     PlatformState& st = *g_platform;
     uint64_t now = SDL_GetPerformanceCounter();
+    // Without vsync nothing else paces a window's frames: hold the target frame rate.
+    const WindowBackend* b = CurrentWindow();
+    const int fps = Application::targetFrameRate();
+    if (b && !b->vSync() && fps > 0 && st.lastCounter) {
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        const double left = 1.0 / fps - static_cast<double>(now - st.lastCounter) / freq;
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        now = SDL_GetPerformanceCounter();
+    }
     double dt =
         st.lastCounter ? static_cast<double>(now - st.lastCounter) / SDL_GetPerformanceFrequency() : 1.0 / 60;
     st.lastCounter = now;

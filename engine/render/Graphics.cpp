@@ -8,6 +8,7 @@
 #include "engine/core/Statics.h"
 #include "engine/render/Image.h"
 #include "engine/render/OffscreenBackend.h"
+#include "engine/render/Quality.h"
 #include "engine/render/Render.h"
 #include "engine/render/WindowBackend.h"
 
@@ -58,11 +59,15 @@ void SyncScreen(RenderState& st) {
     RenderBackend& be = *st.backend;
     ScreenState& screen = st.engine->screen;
     // Off screen, the surface follows the screen size; in a window, the screen follows the
-    // drawable.
-    if (auto* off = dynamic_cast<OffscreenBackend*>(&be))
+    // drawable at the quality level's scale.
+    if (auto* off = dynamic_cast<OffscreenBackend*>(&be)) {
         off->Resize(screen.width, screen.height);
-    else if (auto* win = dynamic_cast<WindowBackend*>(&be))
+    } else if (auto* win = dynamic_cast<WindowBackend*>(&be)) {
+        const QualityLevel& q = QualitySettings::current();
+        win->SetVSync(q.vSync);
+        win->SetRenderScale(q.renderScale);
         win->RefreshOutputSize();
+    }
     if (screen.width != be.width() || screen.height != be.height()) {
         screen.width = be.width();
         screen.height = be.height();

@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Statics.h"
 #include "engine/core/Time.h"
+#include "engine/render/Quality.h"
 
 namespace engine {
 
@@ -47,6 +48,14 @@ struct EnumNames<ParticleSystemShapeType> {
 };
 
 namespace {
+// The quality level's share of a count of particles; a share above 0 keeps at least one of a
+// count above 0, so a lone spark still shows.
+int Shared(int count) {
+    const float share = QualitySettings::current().particleShare;
+    if (count <= 0 || share >= 1.0f) return count;
+    if (share <= 0.0f) return 0;
+    return std::max(1, static_cast<int>(std::ceil(static_cast<float>(count) * share - 1e-4f)));
+}
 Static<std::shared_ptr<Texture2D>> g_dot;
 constexpr float kGravity = 9.81f;
 
@@ -147,6 +156,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    count = Shared(count);
     if (count <= 0) return;
     if (state_ == State::Stopped) {
         state_ = State::Playing;
@@ -156,7 +166,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::Spawn(int count) {
-    count = std::min(count, std::max(0, maxParticles) - static_cast<int>(particles_.size()));
+    count = std::min(count, Shared(std::max(0, maxParticles)) - static_cast<int>(particles_.size()));
     if (count <= 0) return;
     const Matrix4x4& m = transform()->localToWorldMatrix();
     const bool world = simulationSpace == ParticleSystemSimulationSpace::World;
@@ -215,11 +225,11 @@ void ParticleSystem::Simulate(float dt) {
         float from = cycleTime_;
         float to = std::min(cycle, std::max(0.0f, from) + left);
         float used = to - std::max(0.0f, from);
-        emitCarry_ += std::max(0.0f, rateOverTime) * used;
+        emitCarry_ += std::max(0.0f, rateOverTime) * QualitySettings::current().particleShare * used;
         int n = static_cast<int>(emitCarry_);
         emitCarry_ -= static_cast<float>(n);
         for (const ParticleBurst& b : bursts)
-            if (b.time > from && b.time <= to) n += std::max(0, b.count);
+            if (b.time > from && b.time <= to) n += Shared(std::max(0, b.count));
         Spawn(n);
         cycleTime_ = to;
         left -= used;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -134,11 +135,13 @@ bool WindowBackend::AttachSurface(std::string& error) {
     const SDL_PixelFormat* f = ws->format;
     // X servers and the dummy driver hand out 32-bit XRGB; the blitter's ARGB fits it as it is
     // (the alpha byte is not shown), so it draws into the window's own pixels.
-    direct_ = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu &&
-              ws->pitch % 4 == 0 && !SDL_MUSTLOCK(ws);
+    direct_ = renderScale_ >= 1.0f && f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u &&
+              f->Bmask == 0xFFu && ws->pitch % 4 == 0 && !SDL_MUSTLOCK(ws);
     windowSurface_ = ws;
-    if (!MakeSurfaceRenderer(direct_ ? static_cast<uint32_t*>(ws->pixels) : nullptr, ws->pitch / 4, ws->w,
-                             ws->h, error))
+    const int w = direct_ ? ws->w : std::max(1, static_cast<int>(std::lround(ws->w * renderScale_)));
+    const int h = direct_ ? ws->h : std::max(1, static_cast<int>(std::lround(ws->h * renderScale_)));
+    if (!MakeSurfaceRenderer(direct_ ? static_cast<uint32_t*>(ws->pixels) : nullptr,
+                             direct_ ? ws->pitch / 4 : w, w, h, error))
         return false;
     if (!direct_) SDL_SetSurfaceBlendMode(surface(), SDL_BLENDMODE_NONE);
     // A window draws every frame: helper threads would spin between frames and cost more
@@ -166,7 +169,9 @@ void WindowBackend::RefreshOutputSize() {
     if (windowSurface_) {
         // A resize gives the window a new surface; the old pixels are gone.
         SDL_Surface* ws = SDL_GetWindowSurface(window_);
-        if (ws != windowSurface_ || !ws || ws->w != outputWidth() || ws->h != outputHeight()) {
+        const int w = std::max(1, static_cast<int>(std::lround(ws ? ws->w * renderScale_ : 0)));
+        const int h = std::max(1, static_cast<int>(std::lround(ws ? ws->h * renderScale_ : 0)));
+        if (ws != windowSurface_ || !ws || w != outputWidth() || h != outputHeight()) {
             DropRenderer();
             windowSurface_ = nullptr;
             std::string error;
@@ -182,12 +187,38 @@ void WindowBackend::RefreshOutputSize() {
     scaleY_ = wh > 0 ? static_cast<float>(outputHeight()) / wh : 1.0f;
 }
 
+void WindowBackend::SetRenderScale(float scale) {
+    scale = std::isfinite(scale) ? std::clamp(scale, 0.25f, 1.0f) : 1.0f;
+    if (!windowSurface_ || scale == renderScale_) return;
+    renderScale_ = scale;
+    // A new surface of the new size; the next frame draws every texture again.
+    DropRenderer();
+    windowSurface_ = nullptr;
+    std::string error;
+    if (!AttachSurface(error)) Debug::LogError("window: " + error);
+}
+
+void WindowBackend::SetVSync(bool on) {
+    if (on == vsync_) return;
+    // The blitter paces its presents itself; a GPU renderer asks the driver.
+    if (!windowSurface_ && renderer() && SDL_RenderSetVSync(renderer(), on ? 1 : 0) != 0) {
+        Debug::LogWarning(std::string("vsync: ") + SDL_GetError());
+        return;
+    }
+    vsync_ = on;
+}
+
 void WindowBackend::Present() {
     if (!windowSurface_) {
         if (renderer()) SDL_RenderPresent(renderer());
         return;
     }
-    if (!direct_) SDL_BlitSurface(surface(), nullptr, windowSurface_, nullptr);
+    if (!direct_) {
+        if (renderScale_ < 1.0f)
+            SDL_BlitScaled(surface(), nullptr, windowSurface_, nullptr);
+        else
+            SDL_BlitSurface(surface(), nullptr, windowSurface_, nullptr);
+    }
     SDL_UpdateWindowSurface(window_);
     if (!vsync_ || interval_.count() <= 0) return;
     const auto now = std::chrono::steady_clock::now();

@@ -43,6 +43,13 @@ public:
     float pixelScaleX() const { return scaleX_; }
     float pixelScaleY() const { return scaleY_; }
     bool usesBlitter() const { return drawsOnSurface(); }
+    // Where the blitter draws, the frame is drawn at this share of the window's pixels
+    // (0.25 … 1) and stretched to it when presented; width(), height() and the pointer's
+    // pixels follow. A GPU renderer draws at full size.
+    void SetRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    void SetVSync(bool on);
+    bool vSync() const { return vsync_; }
 
     // Whether a GL renderer string names a rasteriser that runs on the CPU.
     static bool IsSoftwareRasterizer(const std::string& glRenderer);
@@ -62,6 +69,7 @@ private:
     bool ownsVideo_ = false;
     bool vsync_ = true;
     float scaleX_ = 1, scaleY_ = 1;
+    float renderScale_ = 1;
     // Without a GPU there is no vertical sync: presents are paced to the display's rate.
     std::chrono::steady_clock::duration interval_{};
     std::chrono::steady_clock::time_point nextPresent_{};

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Reflection.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/ui/UiState.h"
-#include "engine/ui/Utf8.h"
 
 namespace engine {
 using ui::InputField;

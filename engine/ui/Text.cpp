@@ -13,9 +13,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Text.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiState.h"
-#include "engine/ui/Utf8.h"
 
 namespace engine {
 using ui::FontStyle;

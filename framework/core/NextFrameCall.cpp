@@ -26,7 +26,6 @@ void NextFrameCall::Append(Action action, bool once) {
             for (auto& a : q.queue)
                 if (a == action) return;
         q.queue.push_back(std::move(action));
-        std::atomic_thread_fence(std::memory_order_seq_cst);
         q.pending.store(true, std::memory_order_seq_cst);
     }
     // Objects are only touched on the main thread; the engine module drains for other threads.
@@ -64,7 +63,7 @@ void NextFrameCall::SavePrefs() {
 
 void NextFrameCall::Drain() {
     auto& q = Queue();
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // `pending` only says whether to take the lock; the queue itself is read under it.
     if (!q.pending.load(std::memory_order_seq_cst)) return;
     {
         std::lock_guard l(q.lock);

@@ -38,6 +38,15 @@ struct Record<framework::AudioGroupSettings> {
     }
 };
 template <>
+struct Record<framework::QualityLevelSettings> {
+    static void Fields(FieldTable<framework::QualityLevelSettings>& t) {
+        t.Field("name", &framework::QualityLevelSettings::name)
+            .Field("render_scale", &framework::QualityLevelSettings::render_scale)
+            .Field("vsync", &framework::QualityLevelSettings::vsync)
+            .Field("particle_share", &framework::QualityLevelSettings::particle_share);
+    }
+};
+template <>
 struct Record<framework::PathInfo> {
     static void Fields(FieldTable<framework::PathInfo>& t) {
         t.Field("prefix", &framework::PathInfo::prefix).Field("postfix", &framework::PathInfo::postfix);
@@ -73,7 +82,10 @@ struct Record<framework::ZunoSettingsData> {
             .Field("static_awake_initialization", &D::static_awake_initialization)
             .Field("locking_capture_aspects", &D::locking_capture_aspects)
             .Field("store_page_url", &D::store_page_url)
-            .Field("minimum_app_version", &D::minimum_app_version);
+            .Field("minimum_app_version", &D::minimum_app_version)
+            .Field("quality_levels", &D::quality_levels)
+            .Field("hidden_info_code_salt", &D::hidden_info_code_salt)
+            .Field("hidden_info_code_hash", &D::hidden_info_code_hash);
     }
 };
 

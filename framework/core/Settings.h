@@ -23,6 +23,14 @@ struct AudioGroupSettings {
     static std::string GetDefaultNameGroup(int index);
 };
 
+// One quality level of the engine: its name and drawing choices (engine::QualityLevel).
+struct QualityLevelSettings {
+    std::string name;
+    float render_scale = 1.0f;
+    bool vsync = true;
+    float particle_share = 1.0f;
+};
+
 class PathInfo {
 public:
     static constexpr const char* postfix_bundles = "Bundles";
@@ -86,6 +94,12 @@ struct ZunoSettingsData {
     bool static_awake_initialization = true;
     engine::KeyCode resized_capture_hotkey = engine::KeyCode::F12;
     bool locking_capture_aspects = false;
+    // The quality levels, lowest first; the last one is the default.
+    std::vector<QualityLevelSettings> quality_levels = {
+        {"Low", 0.5f, false, 0.25f}, {"Medium", 0.75f, true, 0.5f}, {"High", 1.0f, true, 1.0f}};
+    // The developer window's access code, only as its salted hash (hex; see AccessCode.h).
+    std::string hidden_info_code_salt;
+    std::string hidden_info_code_hash;
     // The store's public page of the application (the version check adds "?id=<alias>&hl=en").
     std::string store_page_url = "https://apps.store.example/store/apps/details";
     // The maker's own minimum: versions below it cannot dismiss the update question once the

@@ -89,16 +89,31 @@ float Utils::CalcMultiplier(engine::Vector3 current, engine::Vector3 target, flo
 }
 
 std::string Utils::UnencodeHtml(std::string str) {
-    size_t from = 0;
-    while (true) {
-        size_t start = str.find("&#", from);
-        if (start == std::string::npos) break;
-        size_t end = str.find(';', start);
-        if (end == std::string::npos) break;  // no terminator: keep the rest as it is
-        str.erase(start, end - start + 1);
-        from = start;
+    // Only a well-formed reference is dropped: "&#", decimal digits or "x" and hex digits,
+    // then ";" within a few characters. A stray "&#" on a long page must not swallow
+    // everything up to some far ";". One pass, so a long page costs its length.
+    constexpr size_t kMaxDigits = 8;
+    std::string out;
+    out.reserve(str.size());
+    for (size_t i = 0; i < str.size();) {
+        if (str.compare(i, 2, "&#") == 0) {
+            size_t j = i + 2;
+            bool hex = j < str.size() && (str[j] == 'x' || str[j] == 'X');
+            if (hex) ++j;
+            size_t digits = j;
+            auto isDigit = [hex](char c) {
+                auto u = static_cast<unsigned char>(c);
+                return hex ? std::isxdigit(u) != 0 : std::isdigit(u) != 0;
+            };
+            while (j < str.size() && j - digits < kMaxDigits && isDigit(str[j])) ++j;
+            if (j < str.size() && str[j] == ';' && (j > digits || !hex)) {
+                i = j + 1;
+                continue;
+            }
+        }
+        out += str[i++];
     }
-    return str;
+    return out;
 }
 
 bool Utils::EqualsIgnoreCase(const std::string& a, const std::string& b) {

@@ -75,7 +75,7 @@ public:
 
     static float CalcMultiplier(float current, float target, float duration);
     static float CalcMultiplier(engine::Vector3 current, engine::Vector3 target, float duration);
-    // Drops every numeric character reference "&#…;"; a "&#" without a later ";" is kept.
+    // Drops every numeric character reference ("&#39;", "&#x27;"); any other "&#" is kept.
     static std::string UnencodeHtml(std::string str);
 
     template <class E, size_t N>

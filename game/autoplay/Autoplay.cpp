@@ -35,7 +35,8 @@ void AutoplayHand::Path(const std::vector<Vector2>& points, double seconds) {
         return;
     }
     for (size_t i = 1; i < points.size(); ++i)
-        queue_.push_back({true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
+        queue_.push_back(
+            {true, points[i - 1], points[i], std::max(0.0, seconds), i > 1, i + 1 < points.size()});
 }
 
 void AutoplayHand::Pause(double seconds) {
@@ -129,7 +130,13 @@ void Autoplay::Start() {
         engine::Debug::LogError("Autoplay: no world to play in");
         return;
     }
-    rng_.seed(static_cast<std::mt19937::result_type>(engine::Random::Range(0, INT_MAX)));
+    auto seed = static_cast<std::mt19937::result_type>(engine::Random::Range(0, INT_MAX));
+    rng_.seed(seed);
+    // The grown-up's draws take nothing from the child's, so the child plays the same with
+    // ads and without.
+    adRng_.seed(seed ^ 0x5bd1e995u);
+    adOnScreen_ = false;
+    adCloseAt_ = -1;
     sceneHandle_ = 0;
     sceneName_.clear();
     strategy_.reset();
@@ -164,7 +171,7 @@ void Autoplay::Frame() {
         strategy_ = it == Strategies().end() ? nullptr : it->second();
         Note(strategy_ ? "enters" : "enters; nothing to play here, watches");
     }
-    if (hand_.Idle() && Interactive()) {
+    if (!WatchAd() && hand_.Idle() && Interactive()) {
         // A service message over the scene (an update offer, a question): the child taps
         // beside it, which puts aside whatever may be put aside, and plays on.
         framework::WarningPanel* message = framework::WarningPanel::current();
@@ -177,6 +184,29 @@ void Autoplay::Frame() {
         }
     }
     hand_.Feed(now(), engine_->input);
+}
+
+bool Autoplay::WatchAd() {
+    engine::GameObject* closeBox = engine::GameObject::Find("AdCloseBox");
+    if (!closeBox) {
+        adOnScreen_ = false;
+        return false;
+    }
+    if (!adOnScreen_) {
+        adOnScreen_ = true;
+        hand_.Lift(engine_->input);
+        bool grownUp = std::uniform_real_distribution<float>(0, 1)(adRng_) < 0.3f;
+        adCloseAt_ = grownUp ? now() + std::uniform_real_distribution<double>(1.5, 4.0)(adRng_) : -1;
+        Note(grownUp ? "an ad: a grown-up will close it" : "an ad: waits for it to end");
+    }
+    if (adCloseAt_ >= 0 && now() >= adCloseAt_ && hand_.Idle()) {
+        adCloseAt_ = -1;
+        if (auto p = ScreenPointOf(closeBox)) {
+            TapAt(*p);
+            Note("a grown-up taps the ad's close box");
+        }
+    }
+    return true;
 }
 
 std::optional<Vector2> Autoplay::ScreenPointOf(const engine::GameObject* target) {
@@ -247,6 +277,13 @@ float Autoplay::Range(float min, float max) {
 
 bool Autoplay::Chance(float p) {
     return Range(0.0f, 1.0f) < p;
+}
+
+std::string Autoplay::Where(Vector2 screen) const {
+    const float height = engine_ ? static_cast<float>(engine_->screen.height) : 0.0f;
+    char s[48];
+    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", screen.x, height - screen.y);
+    return s;
 }
 
 void Autoplay::Note(const std::string& what) {

@@ -4,7 +4,8 @@
 // strategy (registered by scene name) queue taps and drags at the screen points of the
 // objects it means: world objects through the main camera, UI elements through the corners
 // of their rectangles. It never calls game code to act. While a scene switch or its fade
-// runs it does nothing; a scene without a strategy is watched and left alone.
+// runs it does nothing; a scene without a strategy is watched and left alone. A full-screen
+// ad is waited out, or now and then closed by a tap on its close box, as a grown-up would.
 //
 //   engine::Engine e(options);
 //   game::Autoplay child({.age = 5});
@@ -118,6 +119,9 @@ public:
     void Pause(double seconds);
     float Range(float min, float max);
     bool Chance(float p);
+    // " at (X, Y)" for the log: a screen point in the pixels of input scripts (origin top-left),
+    // so a logged tap can be replayed as it stands.
+    std::string Where(engine::Vector2 screen) const;
     // Logs what the child does and keeps it in the journal ("12.3 s Map: taps Scene (1)").
     void Note(const std::string& what);
     const std::vector<std::string>& journal() const { return journal_; }
@@ -125,6 +129,8 @@ public:
 
 private:
     void Frame();
+    // True while a full-screen ad owns the screen (the child then only waits or closes it).
+    bool WatchAd();
     // How far from the centre a touch of the target may land, in pixels.
     float Spread(const engine::GameObject* target) const;
     engine::Vector2 Jitter(engine::Vector2 p, float spread);
@@ -137,6 +143,10 @@ private:
     int sceneHandle_ = 0;
     std::string sceneName_;
     std::unique_ptr<AutoplayStrategy> strategy_;
+    // Ads have their own draws, so the child plays the story the same way with or without them.
+    std::mt19937 adRng_;
+    bool adOnScreen_ = false;
+    double adCloseAt_ = -1;
     std::vector<std::string> journal_;
 };
 

@@ -18,9 +18,7 @@ bool TapNamed(Autoplay& child, const std::string& name) {
     if (!g || !g->activeInHierarchy()) return false;
     auto p = child.Tap(g);
     if (!p) return false;
-    char at[48];
-    std::snprintf(at, sizeof at, " at (%.0f, %.0f)", p->x, p->y);
-    child.Note("taps " + name + at);
+    child.Note("taps " + name + child.Where(*p));
     return true;
 }
 

@@ -35,12 +35,6 @@ std::optional<engine::Vector2> AimAt(Autoplay& child, const engine::GameObject* 
     return engine::Vector2{p->x + child.Range(-spread, spread), p->y + child.Range(-spread, spread)};
 }
 
-std::string Where(engine::Vector2 p) {
-    char s[48];
-    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", p.x, p.y);
-    return s;
-}
-
 template <class T>
 T* FindOne() {
     auto all = engine::FindObjectsOfType<T>();
@@ -84,7 +78,7 @@ public:
         auto p = AimAt(child, target);
         if (!p) return;
         child.TapAt(*p);
-        child.Note("taps " + target->name() + (wrongOne ? " (the wrong one)" : "") + Where(*p));
+        child.Note("taps " + target->name() + (wrongOne ? " (the wrong one)" : "") + child.Where(*p));
         child.Pause(wrongOne ? child.Range(1.5f, 3.0f) : 2.0);
     }
 
@@ -128,7 +122,7 @@ private:
         if (!from) return;
         if (child.options().age == 2) {
             child.TapAt(*from);
-            child.Note("taps " + candle->name() + Where(*from));
+            child.Note("taps " + candle->name() + child.Where(*from));
             child.Pause(child.Range(0.7f, 1.4f));
             return;
         }
@@ -162,7 +156,7 @@ private:
         if (!p) return;
         child.Pause(child.Range(0.3f, 0.8f));
         child.TapAt(*p);
-        child.Note("taps " + due->name() + Where(*p));
+        child.Note("taps " + due->name() + child.Where(*p));
         child.Pause(0.3);
     }
 

@@ -12,17 +12,11 @@ namespace game {
 
 namespace {
 
-std::string Where(engine::Vector2 p) {
-    char s[48];
-    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", p.x, p.y);
-    return s;
-}
-
 // Taps a target and says so; false when it has no screen point.
 bool TapAndNote(Autoplay& child, const engine::GameObject* target) {
     auto p = child.Tap(target);
     if (!p) return false;
-    child.Note("taps " + target->name() + Where(*p));
+    child.Note("taps " + target->name() + child.Where(*p));
     return true;
 }
 

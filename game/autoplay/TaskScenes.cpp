@@ -23,12 +23,6 @@ namespace {
 
 using engine::Vector2;
 
-std::string Where(Vector2 p) {
-    char s[48];
-    std::snprintf(s, sizeof s, " at (%.0f, %.0f)", p.x, p.y);
-    return s;
-}
-
 std::optional<Vector2> Screen(Vector2 world) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return std::nullopt;
@@ -58,7 +52,7 @@ bool TapCollider(Autoplay& child, const engine::Collider2D* c) {
     auto p = VisiblePoint(child, c);
     if (!p) return false;
     child.TapAt(*p);
-    child.Note("taps " + c->gameObject()->name() + Where(*p));
+    child.Note("taps " + c->gameObject()->name() + child.Where(*p));
     return true;
 }
 
@@ -114,7 +108,7 @@ public:
         }
         if (!scenes.front()->controlSwipe) {
             child.TapAt(*from);
-            child.Note("taps " + piece->gameObject()->name() + Where(*from));
+            child.Note("taps " + piece->gameObject()->name() + child.Where(*from));
             child.Pause(child.Range(0.8f, 1.5f));
             return;
         }
@@ -161,7 +155,7 @@ public:
         }
         if (points.size() < 2) return;
         child.Rub(points, child.Range(0.25f, 0.45f));
-        child.Note("rubs the dust" + Where(points.front()));
+        child.Note("rubs the dust" + child.Where(points.front()));
         child.Pause(child.Range(0.3f, 0.8f));
     }
 };

@@ -14,11 +14,12 @@ TEST(CoreCommandLine, GoodOptions) {
     app::Options o;
     std::string error;
     ASSERT_TRUE(app::ParseOptions(
-        {"--headless", "--data-dir",  "/tmp/d",     "--content-dir", "c",       "--scene",
-         "Map",        "--seconds",   "2.5",        "--size",        "800x600", "--input",
-         "in.txt",     "--seed",      "4294967295", "--platform",    "android", "--lang",
-         "ru_RU",      "--offline",   "--autoplay", "--age",         "2",       "--until-scene",
-         "Map:12",     "--safe-area", "90,0,80,12", "--frames",      "600",     "--no-vsync"},
+        {"--headless",   "--data-dir",  "/tmp/d",     "--content-dir", "c",       "--scene",
+         "Map",          "--seconds",   "2.5",        "--size",        "800x600", "--input",
+         "in.txt",       "--seed",      "4294967295", "--platform",    "android", "--lang",
+         "ru_RU",        "--offline",   "--autoplay", "--age",         "2",       "--until-scene",
+         "Map:12",       "--safe-area", "90,0,80,12", "--frames",      "600",     "--no-vsync",
+         "--ads-config", "ads.json"},
         o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -40,6 +41,7 @@ TEST(CoreCommandLine, GoodOptions) {
     EXPECT_EQ(o.safeArea, (engine::SafeInsets{90, 0, 80, 12}));
     EXPECT_EQ(o.frames, 600);
     EXPECT_FALSE(o.vsync);
+    EXPECT_EQ(o.adsConfig, "ads.json");
     app::Options u;
     ASSERT_TRUE(app::ParseOptions({"--age", "5", "--until-scene", "Scene1"}, u, error)) << error;
     EXPECT_FALSE(u.autoplay);  // an age alone is allowed and plays nothing

@@ -8,32 +8,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/ModuleWorld.h"
 
 using namespace engine;
 using testing_support::FixturesDir;
+using testing_support::ModuleWorld;
+using testing_support::Seconds;
 using testing_support::TestWorld;
-using testing_support::WorldOptions;
+using testing_support::Tinted;
 
 namespace {
 
-constexpr float kDt = 0.05f;
-
-struct Tinted : Component, IColorable {
-    Color color = Color::white();
-    Color GetColor() const override { return color; }
-    void SetColor(Color c) override { color = c; }
-};
+constexpr float kDt = testing_support::kModuleDt;
 
 TestWorld AnimWorld() {
-    WorldOptions o;
-    o.modules = true;
-    o.contentDir = FixturesDir() / "anim";
-    return TestWorld(o);
-}
-
-void Seconds(TestWorld& w, float s) {
-    w.Frames(static_cast<int>(std::lround(s / kDt)), kDt);
+    return ModuleWorld(FixturesDir() / "anim");
 }
 
 struct Hero {

@@ -225,3 +225,34 @@ TEST(AudioClip, ACutVorbisClipPlaysWhatIsThereAndSaysSo) {
     EXPECT_LT(half->samples(), full->samples());
     EXPECT_TRUE(w.log.Contains("half.ogg: cut short"));
 }
+
+// Vorbis clips decode on a worker after the load returns: every clip is whole whenever it is
+// first looked at, whether the worker got to it, is at it, or not yet; a clip dropped before
+// its turn is skipped.
+TEST(AudioClip, VorbisClipsAreWholeWhenFirstLookedAtWhileTheWorkerDecodes) {
+    TempDir content;
+    auto sounds = content.path() / "Resources" / "Sounds";
+    std::filesystem::create_directories(sounds);
+    std::ifstream in(FixturesDir() / "audio" / "tone-mono-22050.ogg", std::ios::binary);
+    std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr int kCopies = 24;
+    for (int i = 0; i < kCopies; ++i)
+        WriteFile(sounds / ("tone" + std::to_string(i) + ".ogg"), whole);
+    TestWorld w(In(content));
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < kCopies; ++i)
+        clips.push_back(Resources::Load<AudioClip>("Sounds/tone" + std::to_string(i)));
+    clips[kCopies / 2].reset();
+    Resources::UnloadUnusedAssets();
+    // Looked at from the last: the first ones are likely decoded by now, the last ones not.
+    const std::vector<int16_t> reference = clips.back()->data();
+    ASSERT_GT(reference.size(), 1000u);
+    for (int i = kCopies - 1; i >= 0; --i) {
+        if (!clips[static_cast<size_t>(i)]) continue;
+        EXPECT_EQ(clips[static_cast<size_t>(i)]->channels(), 1) << i;
+        EXPECT_EQ(clips[static_cast<size_t>(i)]->frequency(), 22050) << i;
+        EXPECT_EQ(clips[static_cast<size_t>(i)]->data(), reference) << i;
+        EXPECT_TRUE(clips[static_cast<size_t>(i)]->decoded());
+    }
+    EXPECT_FALSE(w.log.Contains("OGG"));
+}

@@ -211,7 +211,7 @@ TEST(CoreRoutines, SteppedByHand) {
     EXPECT_TRUE(done);
 }
 
-TEST(CoreRoutines, StopByHandleByEnumeratorOrWithTheHost) {
+TEST(CoreRoutines, StopByHandleEndsTheRoutine) {
     TestWorld w;
     Host* h = NewHost();
     int n = 0;
@@ -223,8 +223,11 @@ TEST(CoreRoutines, StopByHandleByEnumeratorOrWithTheHost) {
     EXPECT_FALSE(r.IsRunning());
     w.Frames(2);
     EXPECT_EQ(n, 3);
+}
 
-    // By enumerator; starting it again continues where it stopped.
+TEST(CoreRoutines, StopByEnumeratorAndStartingItAgainContinuesWhereItStopped) {
+    TestWorld w;
+    Host* h = NewHost();
     int m = 0;
     Enumerator e = std::make_shared<Routine>(Forever(&m));
     h->StartCoroutine(e);
@@ -233,34 +236,42 @@ TEST(CoreRoutines, StopByHandleByEnumeratorOrWithTheHost) {
     h->StopCoroutine(e);
     w.Frames(2);
     EXPECT_EQ(m, 2);
-    RoutineHandle again = h->StartCoroutine(e);
+    h->StartCoroutine(e);
     EXPECT_EQ(m, 3);
     w.Frames(1);
     EXPECT_EQ(m, 4);
+}
 
-    // Deactivating the host's object ends its routines for good.
+TEST(CoreRoutines, DeactivatingTheHostEndsItsRoutinesForGoodAndAnInactiveHostStartsNone) {
+    TestWorld w;
+    Host* h = NewHost();
+    int m = 0;
+    RoutineHandle r = h->StartCoroutine(Forever(&m));
+    w.Frames(1);
+    const int before = m;
     h->gameObject()->SetActive(false);
-    EXPECT_FALSE(again.IsRunning());
+    EXPECT_FALSE(r.IsRunning());
     h->gameObject()->SetActive(true);
     w.Frames(2);
-    EXPECT_EQ(m, 4);
-    // An inactive object cannot start one.
+    EXPECT_EQ(m, before);
+
     h->gameObject()->SetActive(false);
     EXPECT_FALSE(h->StartCoroutine(Forever(&m)));
     EXPECT_TRUE(w.log.Contains("inactive"));
-    h->gameObject()->SetActive(true);
+}
 
-    // Destroying the host ends them at the end of the frame.
+TEST(CoreRoutines, DestroyingTheHostOrOnlyItsComponentEndsItsRoutines) {
+    TestWorld w;
+    Host* h = NewHost();
     int k = 0;
     RoutineHandle last = h->StartCoroutine(Forever(&k));
-    Destroy(h->gameObject());
+    Destroy(h->gameObject());  // at the end of the frame
     w.Frames(1);
     EXPECT_FALSE(last.IsRunning());
     int after = k;
     w.Frames(2);
     EXPECT_EQ(k, after);
 
-    // Destroying only the host component does the same.
     Host* h2 = NewHost("Second");
     RoutineHandle r2 = h2->StartCoroutine(Forever(&k));
     DestroyImmediate(h2);

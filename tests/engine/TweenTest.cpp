@@ -9,28 +9,18 @@
 #include "engine/core/Time.h"
 #include "engine/render/Render.h"
 #include "engine/tween/Tween.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/ModuleWorld.h"
 
 using namespace engine;
 using namespace engine::tween;
+using testing_support::ModuleWorld;
+using testing_support::Seconds;
 using testing_support::TestWorld;
-using testing_support::WorldOptions;
+using testing_support::Tinted;
 
 namespace {
 
-constexpr float kDt = 0.05f;
-
-struct Tinted : Component, IColorable {
-    Color color = Color::white();
-    Color GetColor() const override { return color; }
-    void SetColor(Color c) override { color = c; }
-};
-
-TestWorld ModuleWorld() {
-    WorldOptions o;
-    o.modules = true;
-    return TestWorld(o);
-}
+constexpr float kDt = testing_support::kModuleDt;
 
 PathOptions Options(PathType type, bool closed = false, PathMode mode = PathMode::Full3D) {
     PathOptions o;
@@ -38,11 +28,6 @@ PathOptions Options(PathType type, bool closed = false, PathMode mode = PathMode
     o.closed = closed;
     o.mode = mode;
     return o;
-}
-
-// Frames of kDt until `seconds` of game time have passed.
-void Seconds(TestWorld& w, float seconds) {
-    w.Frames(static_cast<int>(std::lround(seconds / kDt)), kDt);
 }
 
 }  // namespace

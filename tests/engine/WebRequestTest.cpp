@@ -9,27 +9,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/net/Url.h"
 #include "engine/net/WebRequest.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/LoopbackServer.h"
 
 using namespace engine;
 using testing_support::FixturesDir;
+using testing_support::FramesUntil;
+using testing_support::LoopbackServer;
 using testing_support::TestWorld;
 using testing_support::WorldOptions;
 
 namespace {
 
-// A real HTTP (or HTTPS, with a self-signed certificate) server on a free loopback port.
+// The answers the web-request tests ask for.
 class LocalServer {
 public:
-    explicit LocalServer(bool tls = false) : tls_(tls) {
-        auto dir = FixturesDir() / "net";
-        if (tls)
-            server_ = std::make_unique<httplib::SSLServer>((dir / "selfsigned-cert.pem").c_str(),
-                                                           (dir / "selfsigned-key.pem").c_str());
-        else
-            server_ = std::make_unique<httplib::Server>();
-        auto& s = *server_;
-        s.set_keep_alive_max_count(1);  // one request per connection: stopping never waits on idle ones
+    explicit LocalServer(bool tls = false) : server_(tls) {
+        auto& s = server_.http();
         s.Get("/hello", [](const httplib::Request& req, httplib::Response& res) {
             res.set_header("X-Reply", "yes");
             res.set_content("h\xc3\xa9llo " + req.get_header_value("X-Kid") + "\xff", "text/plain");
@@ -41,7 +36,7 @@ public:
             res.set_content("nothing here", "text/plain");
         });
         s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            for (int i = 0; i < 600 && !stopping_; ++i)
+            for (int i = 0; i < 600 && !server_.stopping(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             res.set_content("late", "text/plain");
         });
@@ -60,43 +55,18 @@ public:
                                                  return true;
                                              });
         });
-        port_ = s.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_->listen_after_bind(); });
-        while (!s.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_.Start();
     }
-    ~LocalServer() {
-        stopping_ = true;
-        server_->stop();
-        thread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string Url(const std::string& path) const { return server_.Url(path); }
 
 private:
-    bool tls_;
-    std::unique_ptr<httplib::Server> server_;
-    std::thread thread_;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
+    LoopbackServer server_;
 };
 
 WorldOptions WithModules() {
     WorldOptions o;
     o.modules = true;
     return o;
-}
-
-// Steps frames (with a little real time in between) until `done` or a wall-clock limit.
-template <class F>
-bool FramesUntil(TestWorld& w, F done, double seconds = 5.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        w->Step(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
 }
 
 struct Fetcher : Component {
@@ -167,6 +137,13 @@ TEST(WebRequest, FailuresAreReportedByKindWithoutCrashing) {
         {"http://127.0.0.1:1/", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0, "Cannot connect"},
         {tlsServer.Url("/hello"), 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0, "SSL"},
         {"file:///etc/hostname", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0, "Malformed address"},
+        // Tests never leave this machine, however the address dresses the host up.
+        {"https://play.example.com/store", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0,
+         "this machine"},
+        {"http://127.0.0.1@example.com:80/", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0,
+         "this machine"},
+        {"http://localhost.example.com/", 5, 1 << 20, 8, WebRequestResult::ConnectionError, 0,
+         "this machine"},
     };
     std::vector<WebRequestPtr> requests;
     for (const Case& c : cases) {

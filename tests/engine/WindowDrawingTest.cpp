@@ -1,6 +1,7 @@
 // A window draws the same picture whichever way it draws: the engine's blitter into the
 // window's surface (a software GL, or none) or the accelerated renderer (a GPU), both held
 // against the off-screen frame of the same world.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +52,16 @@ struct VideoDriver {
 
 }  // namespace
 
+// The GL drivers stay mapped to the end of the process: once unloaded, the leak check can no
+// longer see their data pointing at what they allocated and reports it as lost.
+static void PinGlDrivers() {
+    for (const char* lib : {"libGLX_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLdispatch.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+
 TEST(WindowDrawing, BlitterAndAcceleratedWindowsDrawTheOffScreenPicture) {
+    PinGlDrivers();
     testing_support::VirtualDisplay display;
     if (!display.ok()) GTEST_SKIP() << "no X display and no Xvfb";
     VideoDriver x11("x11");

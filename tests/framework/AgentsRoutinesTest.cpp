@@ -12,7 +12,7 @@
 #include "framework/core/Routines.h"
 #include "framework/core/SafeEvent.h"
 #include "framework/core/ServiceContainer.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::FrameworkWorld;
@@ -166,7 +166,8 @@ TEST(NextFrame, QueueRunsNextStepAndAcceptsOtherThreads) {
                     ++ran;
                 });
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     w.Frames(2);
     EXPECT_EQ(ran.load(), 200);
     EXPECT_FALSE(offMain.load());
@@ -185,7 +186,8 @@ TEST(NextFrame, QueuedFromAnotherThreadBeforeAnyAgentExists) {
 TEST(NextFrame, TenSaveRequestsInAFrameSaveOnce) {
     TestWorld w(FrameworkWorld());
     int before = w->prefs.SaveCount();
-    for (int i = 0; i < 10; ++i) NextFrameCall::SavePrefs();
+    for (int i = 0; i < 10; ++i)
+        NextFrameCall::SavePrefs();
     w.Frames(2);
     EXPECT_EQ(w->prefs.SaveCount(), before + 1);
 }
@@ -196,13 +198,18 @@ TEST(Routines, WaitsDelayedCallsAndRepeats) {
     int once = 0, repeats = 0, nextFrame = 0;
     double start = w->time.time;
     auto at = [&](double t) {
-        while (w->time.time - start < t - 1e-6) w.Frames(1);
+        while (w->time.time - start < t - 1e-6)
+            w.Frames(1);
     };
     DelayedCallHandler::DelayedCallScaled([&] { ++once; }, 0.5f, true);
-    DelayedCallHandler::InvokeRepeating(nullptr, [&] { ++repeats; }, 0.25f, false, true);
-    EXPECT_FALSE(DelayedCallHandler::Invoke(nullptr, [&] { ++nextFrame; }, 0.001f, false, true));
+    DelayedCallHandler::InvokeRepeating(
+        nullptr, [&] { ++repeats; }, 0.25f, false, true);
+    EXPECT_FALSE(DelayedCallHandler::Invoke(
+        nullptr, [&] { ++nextFrame; }, 0.001f, false, true));
     EXPECT_THROW(DelayedCallHandler::Invoke(nullptr, nullptr, 1, false, true), engine::ArgumentNullException);
-    EXPECT_THROW(DelayedCallHandler::InvokeRepeating(nullptr, [] {}, 0, false, true), engine::ArgumentException);
+    EXPECT_THROW(DelayedCallHandler::InvokeRepeating(
+                     nullptr, [] {}, 0, false, true),
+                 engine::ArgumentException);
     w.Frames(1);
     EXPECT_EQ(nextFrame, 1);
     at(0.2);
@@ -215,8 +222,10 @@ TEST(Routines, WaitsDelayedCallsAndRepeats) {
     EXPECT_EQ(repeats, 2);
     // Game time stops with the time scale; real-time waits go on.
     int real = 0, scaled = 0;
-    DelayedCallHandler::Invoke(nullptr, [&] { ++real; }, 0.1f, true, true);
-    DelayedCallHandler::Invoke(nullptr, [&] { ++scaled; }, 0.1f, false, true);
+    DelayedCallHandler::Invoke(
+        nullptr, [&] { ++real; }, 0.1f, true, true);
+    DelayedCallHandler::Invoke(
+        nullptr, [&] { ++scaled; }, 0.1f, false, true);
     engine::Time::SetTimeScale(0);
     w.Frames(10);
     EXPECT_EQ(real, 1);
@@ -243,7 +252,8 @@ TEST(Routines, SmoothStepLoops) {
     TestWorld w(FrameworkWorld());
     std::vector<float> seen;
     int completions = 0;
-    auto instant = std::make_shared<DoSmoothInstruction>(0.0f, 5.0f, 0.0f, [&](float v) { seen.push_back(v); });
+    auto instant =
+        std::make_shared<DoSmoothInstruction>(0.0f, 5.0f, 0.0f, [&](float v) { seen.push_back(v); });
     instant->OnComplete([&] { ++completions; });
     EXPECT_FALSE(instant->MoveNext());
     EXPECT_EQ(seen, (std::vector<float>{5.0f}));

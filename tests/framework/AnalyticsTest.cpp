@@ -6,7 +6,7 @@
 
 #include "framework/services/Analytics.h"
 #include "sdk/analytics/AnalyticsService.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::FrameworkWorld;
@@ -40,7 +40,8 @@ TEST(Analytics, OnAPhoneEveryScreenReachesBothSinksAsJsonLines) {
             engineScreen = true;
         if (l["event"] == "StartApplication") start = true;
         // Nothing that identifies the device is ever written.
-        for (auto& [k, v] : l["params"].items()) EXPECT_EQ(k.find("device"), std::string::npos);
+        for (auto& [k, v] : l["params"].items())
+            EXPECT_EQ(k.find("device"), std::string::npos);
     }
     EXPECT_TRUE(sdkScreen);
     EXPECT_TRUE(engineScreen);
@@ -63,8 +64,8 @@ TEST(Analytics, DesktopSendsNothingAndNamesAreValidated) {
 TEST(Analytics, ScreenHandlersRenameOrSuppressAndLongValuesAreCut) {
     TestWorld w(FrameworkWorld(engine::RuntimePlatform::Android));
     std::vector<std::pair<std::string, std::string>> got;
-    AnalyticsManager::AddSink(AnalyticsManager::EventHandler(
-        [&](const std::string& e, const AnalyticsFields* f) {
+    AnalyticsManager::AddSink(
+        AnalyticsManager::EventHandler([&](const std::string& e, const AnalyticsFields* f) {
             got.emplace_back(e, f && f->count("message") ? std::get<std::string>(f->at("message")) : "");
         }));
     AnalyticsManager::AddScreenViewHandler([](std::string& name, engine::Scene) {

@@ -8,7 +8,7 @@
 #include "framework/ads/AdsInterop.h"
 #include "framework/audio/AudioComponents.h"
 #include "framework/audio/AudioControllerBase.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::PlayerPrefs;

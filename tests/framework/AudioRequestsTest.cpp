@@ -9,7 +9,7 @@
 #include "framework/audio/Vibration.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "sdk/plugins/VibrationPlugin.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::AddTones;

@@ -6,7 +6,7 @@
 #include "framework/audio/AudioComponents.h"
 #include "framework/audio/Vibration.h"
 #include "sdk/plugins/VibrationPlugin.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using Call = sdk::VibrationPlugin::Call;

@@ -4,7 +4,7 @@
 #include "framework/core/Settings.h"
 #include "framework/core/Utils.h"
 #include "framework/scenes/Loadables.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::TestWorld;
@@ -36,6 +36,11 @@ TEST(Utils, UnencodeHtmlDropsReferencesAndKeepsAnUnterminatedOne) {
         {"tail &#12", "tail &#12"},
         {"a&#1;b &#x", "ab &#x"},
         {"&#;", ""},
+        {"&#x27;s &#X26;", "s "},
+        // A stray "&#" on a long store page must not swallow the text up to a far ";".
+        {"Tom &# Jerry; and friends", "Tom &# Jerry; and friends"},
+        {"a &#amp; b; c", "a &#amp; b; c"},
+        {"far &#123456789012345; off", "far &#123456789012345; off"},
     };
     for (auto& c : cases)
         EXPECT_EQ(Utils::UnencodeHtml(c.in), c.out) << c.in;

@@ -8,7 +8,7 @@
 #include "engine/render/Render.h"
 #include "framework/core/GetScreen.h"
 #include "framework/ui/Layout.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::Camera;

@@ -3,7 +3,7 @@
 #include "engine/core/Prefs.h"
 #include "framework/audio/AudioControllerBase.h"
 #include "framework/localization/LocalizationManager.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::PlayerPrefs;

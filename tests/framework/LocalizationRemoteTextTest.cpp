@@ -12,13 +12,17 @@
 #include "engine/net/WebRequest.h"
 #include "framework/localization/LocalizationManager.h"
 #include "framework/localization/LocalizationText.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
+#include "tests/support/LoopbackServer.h"
 
 using namespace framework;
 using testing_support::FixturesDir;
+using testing_support::FramesUntil;
+using testing_support::LoopbackServer;
 using testing_support::SoundWorld;
 using testing_support::TempDir;
 using testing_support::TestWorld;
+using testing_support::TrustLoopback;
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,51 +33,31 @@ constexpr const char* kEnglish = R"json({"data": [{"key": "play", "text": "Play 
 class TableServer {
 public:
     TableServer() {
-        auto dir = FixturesDir() / "net";
-        tls_ = std::make_unique<httplib::SSLServer>((dir / "selfsigned-cert.pem").c_str(),
-                                                    (dir / "selfsigned-key.pem").c_str());
-        plain_ = std::make_unique<httplib::Server>();
-        for (httplib::Server* s : {static_cast<httplib::Server*>(tls_.get()), plain_.get()}) {
-            s->set_keep_alive_max_count(1);
-            s->Get(R"(/(\w+)/(\w+)\.json)", [this](const httplib::Request& req, httplib::Response& res) {
-                std::string folder = req.matches[1];
-                Count(req.path);
-                if (folder == "texts")
-                    res.set_content(kEnglish, "application/json");
-                else if (folder == "bad")
-                    res.set_content("<html>maintenance</html>", "text/html");
-                else if (folder == "big")
-                    res.set_content(std::string(3u << 20, ' ') + kEnglish, "application/json");
-                else if (folder == "moved")
-                    res.set_redirect(PlainUrl("/texts/Textenglish.json"));
-                else if (folder == "slow") {
-                    for (int i = 0; i < 400 && !stopping_; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    res.set_content(kEnglish, "application/json");
-                } else
-                    res.status = 404;
-            });
+        for (LoopbackServer* s : {&tls_, &plain_}) {
+            s->http().Get(R"(/(\w+)/(\w+)\.json)",
+                          [this, s](const httplib::Request& req, httplib::Response& res) {
+                              std::string folder = req.matches[1];
+                              Count(req.path);
+                              if (folder == "texts")
+                                  res.set_content(kEnglish, "application/json");
+                              else if (folder == "bad")
+                                  res.set_content("<html>maintenance</html>", "text/html");
+                              else if (folder == "big")
+                                  res.set_content(std::string(3u << 20, ' ') + kEnglish, "application/json");
+                              else if (folder == "moved")
+                                  res.set_redirect(PlainUrl("/texts/Textenglish.json"));
+                              else if (folder == "slow") {
+                                  for (int i = 0; i < 400 && !s->stopping(); ++i)
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                  res.set_content(kEnglish, "application/json");
+                              } else
+                                  res.status = 404;
+                          });
+            s->Start();
         }
-        tlsPort_ = tls_->bind_to_any_port("127.0.0.1");
-        plainPort_ = plain_->bind_to_any_port("127.0.0.1");
-        tlsThread_ = std::thread([this] { tls_->listen_after_bind(); });
-        plainThread_ = std::thread([this] { plain_->listen_after_bind(); });
-        while (!tls_->is_running() || !plain_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~TableServer() {
-        stopping_ = true;
-        tls_->stop();
-        plain_->stop();
-        tlsThread_.join();
-        plainThread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "https://127.0.0.1:" + std::to_string(tlsPort_) + path;
-    }
-    std::string PlainUrl(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(plainPort_) + path;
-    }
+    std::string Url(const std::string& path) const { return tls_.Url(path); }
+    std::string PlainUrl(const std::string& path) const { return plain_.Url(path); }
     int Hits(const std::string& path) {
         std::lock_guard l(mutex_);
         return hits_[path];
@@ -84,29 +68,10 @@ private:
         std::lock_guard l(mutex_);
         ++hits_[path];
     }
-    std::unique_ptr<httplib::SSLServer> tls_;
-    std::unique_ptr<httplib::Server> plain_;
-    std::thread tlsThread_, plainThread_;
-    int tlsPort_ = 0, plainPort_ = 0;
-    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::map<std::string, int> hits_;
+    LoopbackServer tls_{true}, plain_{false};
 };
-
-// Frames with a little real time between them, until `done` or a wall-clock limit.
-template <class F>
-bool FramesUntil(TestWorld& w, F done, double seconds = 5.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        w->Step(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
-
-void TrustLoopback() {
-    engine::WebRequest::TrustTestAuthority((FixturesDir() / "net" / "selfsigned-cert.pem").string());
-}
 
 void UseRemoteTables(const std::string& prefix) {
     ZunoSettingsData d = ZunoSettings::settings();

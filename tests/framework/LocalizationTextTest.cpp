@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
-#include "framework/localization/LocalizationManager.h"
 #include "engine/ui/Text.h"
 #include "framework/localization/LanguageTextKey.h"
+#include "framework/localization/LocalizationManager.h"
 #include "framework/localization/LocalizationText.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::SoundWorld;

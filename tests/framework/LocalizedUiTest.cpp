@@ -7,7 +7,7 @@
 #include "framework/localization/LanguageText.h"
 #include "framework/localization/LocalizationManager.h"
 #include "framework/localization/SlidingPanel.h"
-#include "tests/framework/SoundTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::GameObject;

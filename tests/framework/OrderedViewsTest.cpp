@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "framework/ads/AdsInterop.h"
 #include "framework/ui/OrderedViews.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::TestWorld;

@@ -8,14 +8,16 @@
 #include "framework/core/Routines.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/scenes/SceneLoaderBase.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::FrameworkWorld;
 using testing_support::TestWorld;
 
 namespace {
-std::string Active() { return engine::SceneManager::GetActiveScene().name(); }
+std::string Active() {
+    return engine::SceneManager::GetActiveScene().name();
+}
 
 bool SwitchDone(TestWorld& w, float limit = 5) {
     return w.RunUntil([] { return !SceneLoaderBase::IsLoadingLevel(); }, limit);
@@ -94,7 +96,8 @@ TEST(SceneLoader, OneSwitchAtATimeAndNoSwitchToNoScene) {
     auto first = SceneLoader::SwitchToScene(Scenes::Scene1, -1);
     auto second = SceneLoader::SwitchToScene(Scenes::MainMenu, -1);
     EXPECT_EQ(first, second);
-    EXPECT_TRUE(w.log.Contains("There is still a transition to the scene, so the next transition is impossible!"));
+    EXPECT_TRUE(
+        w.log.Contains("There is still a transition to the scene, so the next transition is impossible!"));
     EXPECT_EQ(SceneLoaderBase::GetTargetSceneName(), "Scene1");
     ASSERT_TRUE(SwitchDone(w));
     EXPECT_EQ(SceneLoader::GetCurrentScene(), Scenes::Scene1);
@@ -223,6 +226,7 @@ TEST(SceneOffers, AnOfferSceneRedirectsAndTheSuspendedSceneFollows) {
 TEST(SceneOffers, NoOffersLogsAndStillUpdatesThePreviousScene) {
     TestWorld w(FrameworkWorld());
     ASSERT_TRUE(w->Boot("Map"));
+    SceneLoaderBase::Offers().clear();  // the game's own offers are registered at first use
     SceneLoaderBase::SwitchToScene("Scene1", 0);
     ASSERT_TRUE(SwitchDone(w));
     EXPECT_TRUE(w.log.Contains("Check Scene Offers skipped, offers not found"));

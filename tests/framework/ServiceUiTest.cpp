@@ -8,7 +8,7 @@
 #include "framework/ui/ClickBases.h"
 #include "framework/ui/ServiceFade.h"
 #include "framework/ui/ServiceMessage.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::TestWorld;
@@ -27,7 +27,8 @@ struct Receiver : IFadeCallbackReceiver {
 };
 
 void Seconds(TestWorld& w, float s) {
-    for (float t = 0; t < s - 1e-4f; t += 1.0f / 60) w.Frames(1);
+    for (float t = 0; t < s - 1e-4f; t += 1.0f / 60)
+        w.Frames(1);
 }
 }  // namespace
 
@@ -65,7 +66,8 @@ TEST(ServiceFade, InterruptionRunsTheOldCallbackAndKeepsTheSpeed) {
     EXPECT_NEAR(at, 0.4f, 0.05f);
     ServiceFade::FadeScreen(0, 0.4f, [&] { ++second; });
     EXPECT_EQ(first, 1);  // the interrupted job's callback ran
-    EXPECT_TRUE(w.log.Contains("ServieFade ► The current dimming operation is interrupted to start a new one."));
+    EXPECT_TRUE(
+        w.log.Contains("ServieFade ► The current dimming operation is interrupted to start a new one."));
     Seconds(w, 0.2f);
     EXPECT_EQ(second, 0);
     Seconds(w, 0.25f);
@@ -175,7 +177,8 @@ TEST(CanvasConstructor, ToggleStartsInItsStateWithoutCallingBack) {
     engine::RectTransform* canvasRt = nullptr;
     CanvasConstructor::CreateCanvas("C", CanvasRenderMode::ScreenSpaceOverlay, canvasRt);
     int calls = 0;
-    auto t = CanvasConstructor::AddToggle(canvasRt, "Sound", true, [&](CanvasConstructor::ChangeToggle*, bool) { ++calls; });
+    auto t = CanvasConstructor::AddToggle(canvasRt, "Sound", true,
+                                          [&](CanvasConstructor::ChangeToggle*, bool) { ++calls; });
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(t->background->rectTransform()->anchorMax(), engine::Vector2(0.5f, 1));
     EXPECT_EQ(t->background->color, engine::Color::Bytes(150, 220, 160, 255));

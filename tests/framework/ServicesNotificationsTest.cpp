@@ -12,7 +12,7 @@
 #include "engine/core/Reflection.h"
 #include "framework/services/Notifications.h"
 #include "sdk/plugins/NotificationPlugin.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::PlayerPrefs;
@@ -148,9 +148,8 @@ TEST(Notifications, OneShotIdsComeFromAStoredCounterAndRepeatingOnesNeedTheirOwn
     }
 }
 
-TEST(Notifications, ARepeatingReminderIsScheduledOncePerInstallationInTheDeviceLanguage) {
+TEST(Notifications, TheReminderSpeaksTheDeviceLanguageElseEnglishElseItsOnlyText) {
     Plugin plugin;
-    TempDir data;
     const std::vector<LocalizedNotify> texts = {{engine::SystemLanguage::Russian, "Привет", "Играем?"},
                                                 {engine::SystemLanguage::English, "Hello", "Play?"},
                                                 {engine::SystemLanguage::German, "Hallo", "Spielen?"}};
@@ -170,8 +169,14 @@ TEST(Notifications, ARepeatingReminderIsScheduledOncePerInstallationInTheDeviceL
         ASSERT_EQ(NotificationPlugin::SavedNotifications().size(), 1u) << c.locale;
         EXPECT_EQ(NotificationPlugin::SavedNotifications()[0].title, c.title) << c.locale;
     }
+}
 
-    // Two runs of the same installation: one reminder, at 10:00 of the next day.
+TEST(Notifications, ARepeatingReminderIsScheduledOncePerInstallationAtTenTheNextDay) {
+    Plugin plugin;
+    TempDir data;
+    const std::vector<LocalizedNotify> texts = {{engine::SystemLanguage::Russian, "Привет", "Играем?"},
+                                                {engine::SystemLanguage::English, "Hello", "Play?"},
+                                                {engine::SystemLanguage::German, "Hallo", "Spielen?"}};
     for (int run = 0; run < 2; ++run) {
         TestWorld w(Phone(data.path()));
         ASSERT_TRUE(w->Boot("MainMenu"));
@@ -193,12 +198,21 @@ TEST(Notifications, ARepeatingReminderIsScheduledOncePerInstallationInTheDeviceL
     EXPECT_GT(at, now);
     EXPECT_LT(at - now, 2 * 86400);
     EXPECT_NE(when.tm_mday, today.tm_mday);
+}
 
+TEST(Notifications, AReminderWithoutTextsOrWithoutAnIdOfItsOwnIsRefused) {
+    Plugin plugin;
+    TempDir data;
+    const std::vector<LocalizedNotify> texts = {{engine::SystemLanguage::Russian, "Привет", "Играем?"},
+                                                {engine::SystemLanguage::English, "Hello", "Play?"},
+                                                {engine::SystemLanguage::German, "Hallo", "Spielen?"}};
+    TestWorld w(Phone(data.path()));
+    ASSERT_TRUE(w->Boot("MainMenu"));
     EXPECT_FALSE(Reminder({}, 8)->Build());
     EXPECT_FALSE(Reminder(texts, -1)->Build());
     EXPECT_TRUE(w.log.Contains("NotificationBuilder: localized text for not found."));
     EXPECT_TRUE(w.log.Contains("NotificationBuilder: a repeating notification needs an id of its own"));
-    EXPECT_EQ(NotificationPlugin::SavedNotifications().size(), 1u);
+    EXPECT_TRUE(NotificationPlugin::SavedNotifications().empty());
 }
 
 TEST(Notifications, TheStartUpReminderIsBuiltThreeSecondsLaterOnThePhoneOnly) {

@@ -7,8 +7,6 @@
 //   /garbage/details       a page without the version marker
 //   /huge/details          3 MiB
 //   /missing/details       404
-#include <httplib.h>
-
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -18,7 +16,7 @@
 #include <thread>
 
 #include "engine/net/WebRequest.h"
-#include "tests/support/TestWorld.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace services_test {
 
@@ -32,13 +30,8 @@ inline std::string StorePage(const std::string& version) {
 class StoreServer {
 public:
     StoreServer() {
-        auto dir = testing_support::FixturesDir() / "net";
-        tls_ = std::make_unique<httplib::SSLServer>((dir / "selfsigned-cert.pem").c_str(),
-                                                    (dir / "selfsigned-key.pem").c_str());
-        plain_ = std::make_unique<httplib::Server>();
-        for (httplib::Server* s : {static_cast<httplib::Server*>(tls_.get()), plain_.get()}) {
-            s->set_keep_alive_max_count(1);
-            s->Get(R"(/(.*)/details)", [this](const httplib::Request& req, httplib::Response& res) {
+        for (testing_support::LoopbackServer* s : {&tls_, &plain_}) {
+            s->http().Get(R"(/(.*)/details)", [this, s](const httplib::Request& req, httplib::Response& res) {
                 Remember(req);
                 std::string what = req.matches[1];
                 if (what.rfind("v/", 0) == 0)
@@ -48,33 +41,17 @@ public:
                 else if (what == "huge")
                     res.set_content(std::string(3u << 20, 'x') + StorePage("9.9.9"), "text/html");
                 else if (what == "slow") {
-                    for (int i = 0; i < 300 && !stopping_; ++i)
+                    for (int i = 0; i < 300 && !s->stopping(); ++i)
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     res.set_content(StorePage("9.9.9"), "text/html");
                 } else
                     res.status = 404;
             });
+            s->Start();
         }
-        tlsPort_ = tls_->bind_to_any_port("127.0.0.1");
-        plainPort_ = plain_->bind_to_any_port("127.0.0.1");
-        tlsThread_ = std::thread([this] { tls_->listen_after_bind(); });
-        plainThread_ = std::thread([this] { plain_->listen_after_bind(); });
-        while (!tls_->is_running() || !plain_->is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ~StoreServer() {
-        stopping_ = true;
-        tls_->stop();
-        plain_->stop();
-        tlsThread_.join();
-        plainThread_.join();
-    }
-    std::string Url(const std::string& path) const {
-        return "https://127.0.0.1:" + std::to_string(tlsPort_) + path;
-    }
-    std::string PlainUrl(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(plainPort_) + path;
-    }
+    std::string Url(const std::string& path) const { return tls_.Url(path); }
+    std::string PlainUrl(const std::string& path) const { return plain_.Url(path); }
     int hits() {
         std::lock_guard l(mutex_);
         return hits_;
@@ -99,31 +76,14 @@ private:
             query_[k] = v;
         agent_ = req.get_header_value("User-Agent");
     }
-    std::unique_ptr<httplib::SSLServer> tls_;
-    std::unique_ptr<httplib::Server> plain_;
-    std::thread tlsThread_, plainThread_;
-    int tlsPort_ = 0, plainPort_ = 0;
-    std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     int hits_ = 0;
     std::map<std::string, std::string> query_;
     std::string agent_;
+    testing_support::LoopbackServer tls_{true}, plain_{false};
 };
 
-inline void TrustLoopback() {
-    engine::WebRequest::TrustTestAuthority(
-        (testing_support::FixturesDir() / "net" / "selfsigned-cert.pem").string());
-}
-
-// Frames with a little real time between them, until `done` or a wall-clock limit.
-template <class F>
-bool FramesUntil(testing_support::TestWorld& w, F done, double seconds = 5.0) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done() && std::chrono::steady_clock::now() < end) {
-        w->Step(1.0f / 60.0f);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using testing_support::FramesUntil;
+using testing_support::TrustLoopback;
 
 }  // namespace services_test

@@ -9,8 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "framework/tutorials/FingerTutorial.h"
-#include "tests/framework/FrameworkTestWorld.h"
 #include "tests/framework/TutorialTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace tutorial_test;
 using engine::tween::Tweens;

@@ -8,7 +8,7 @@
 #include "framework/core/Settings.h"
 #include "framework/core/TweenInit.h"
 #include "framework/ui/PauseManager.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::tween::Tween;

@@ -7,7 +7,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/ui/CanvasConstructor.h"
 #include "framework/ui/DialoguePanel.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 namespace ui_test {
 

@@ -14,6 +14,7 @@
 #include "engine/render/Image.h"
 #include "engine/skeleton/SkeletonData.h"
 #include "framework/Registry.h"
+#include "framework/ads/LastPageAd.h"
 #include "framework/core/Settings.h"
 #include "framework/localization/LocalizationText.h"
 
@@ -120,6 +121,21 @@ int AnimationFiles(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int StorePage(const uint8_t* data, size_t size) {
+    EnsureWorld();
+    const std::string text = Text(data, size);
+    framework::AccountInfo::ParseAndroidPage(text);
+    framework::AccountInfo::ParseiOSPage(text);
+    framework::ApplicationInfoLoader::ParseAndroidPage(text);
+    framework::ApplicationInfoLoader::ParseiOSPage(text);
+    try {
+        framework::LastPageAd::ContentFromJson(engine::Json::parse(text));
+    } catch (const engine::Json::exception&) {
+        // Not JSON: the cache reader says so and keeps its default.
+    }
+    return 0;
+}
+
 int SvgSize(const uint8_t* data, size_t size) {
     double w = 0, h = 0;
     if (engine::SvgDeclaredSize(Text(data, size), w, h) && !(w > 0 && h > 0)) __builtin_trap();
@@ -128,9 +144,9 @@ int SvgSize(const uint8_t* data, size_t size) {
 
 const std::vector<Target>& Targets() {
     static const std::vector<Target> targets = {
-        {"scene_file", SceneFile},     {"prefs", Prefs},       {"text_table", TextTable},
-        {"input_script", InputScript}, {"settings", Settings}, {"animation_files", AnimationFiles},
-        {"svg_size", SvgSize},
+        {"scene_file", SceneFile},     {"prefs", Prefs},          {"text_table", TextTable},
+        {"input_script", InputScript}, {"settings", Settings},    {"animation_files", AnimationFiles},
+        {"svg_size", SvgSize},         {"store_page", StorePage},
     };
     return targets;
 }

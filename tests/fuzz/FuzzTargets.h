@@ -29,6 +29,10 @@ int Settings(const uint8_t* data, size_t size);
 // Skeletons, animator controllers and animation clips (each input read as all three).
 int AnimationFiles(const uint8_t* data, size_t size);
 
+// Store answers: developer and application pages of both stores, the lookup answer and the
+// last-page cache record (each input read as all of them).
+int StorePage(const uint8_t* data, size_t size);
+
 // The size an SVG picture declares in its header.
 int SvgSize(const uint8_t* data, size_t size);
 

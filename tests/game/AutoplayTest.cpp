@@ -2,6 +2,7 @@
 // of the built game from a fresh data folder, driven by taps only.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneWatch.h"
+#include "engine/platform/InputScript.h"
 #include "engine/render/Render.h"
 #include "framework/ui/GrownUpGate.h"
 #include "game/autoplay/Autoplay.h"
@@ -134,6 +136,33 @@ struct Child {
 };
 void PrintTo(const Child& c, std::ostream* os) {
     *os << "age " << c.age << ", seed " << c.seed;
+}
+
+// The log's tap points are written as an input script would give them: a point read back from
+// a script line made of it lands where the child touched.
+TEST(Autoplay, ALoggedTapPointIsWhereTheSameInputScriptLineTouches) {
+    testing_support::WorldOptions o;
+    o.width = 640;
+    o.height = 360;
+    TestWorld w(o);
+    Autoplay child({.age = 5});
+    child.Start();
+    for (Vector2 touched : {Vector2{100, 340}, Vector2{0, 0}, Vector2{639, 359}}) {
+        const std::string where = child.Where(touched);  // " at (X, Y)"
+        float x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(where.c_str(), " at (%f, %f)", &x, &y), 2) << where;
+        engine::InputScript script;
+        std::string error;
+        ASSERT_TRUE(engine::InputScript::Parse("0 down " + std::to_string(x) + " " + std::to_string(y),
+                                               script, error))
+            << error;
+        engine::InputState input;
+        engine::ScriptPlayer(script).Feed(0, o.height, input);
+        input.BeginFrame();
+        EXPECT_EQ(input.mousePosition.x, touched.x) << where;
+        EXPECT_EQ(input.mousePosition.y, touched.y) << where;
+    }
+    child.Stop();
 }
 
 class AutoplayRun : public testing::TestWithParam<Child> {};

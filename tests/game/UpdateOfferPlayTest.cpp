@@ -13,9 +13,9 @@
 #include "framework/services/CheckVersion.h"
 #include "framework/ui/WarningPanel.h"
 #include "game/autoplay/Autoplay.h"
-#include "tests/framework/FrameworkTestWorld.h"
 #include "tests/framework/ServicesTestSupport.h"
 #include "tests/game/GameTestSupport.h"
+#include "tests/support/FixtureWorlds.h"
 
 using framework::CheckVersionModule;
 using services_test::FramesUntil;

@@ -21,6 +21,7 @@ import scenes_more  # noqa: E402
 import story  # noqa: E402
 import effects  # noqa: E402
 import service_ui  # noqa: E402
+import adsart  # noqa: E402
 from common import Out  # noqa: E402
 import manifest  # noqa: E402
 
@@ -41,6 +42,7 @@ def main():
         story.build(out, tmp)
         effects.build(out, tmp)
         service_ui.build(out, tmp)
+        adsart.build(out, tmp)
     manifest.write(out)
     print("wrote %d files under %s" % (len(out.entries), root))
 

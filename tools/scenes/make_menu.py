@@ -240,6 +240,10 @@ def main():
              # What the child touches stays clear of a notch; the rate panel's dimming covers all.
              {"name": "SafeArea", "rect": {"stretch": True}, "components": [{"type": "SafeAreaContainer"}],
               "children": [
+                  # The developer window's hidden spot, an invisible square in the top-left
+                  # corner (it does nothing in a build without the developer tools).
+                  {"name": "HiddenInformation", "rect": rect([0, 1], [70, -70], [120, 120]),
+                   "components": [{"type": "Image", "color": [1, 1, 1, 0]}, {"type": "HiddenInformation"}]},
                   title(),
                   {"name": "PanelMenu", "rect": {"stretch": True}, "children": menu_buttons},
                   settings, language_panel]},

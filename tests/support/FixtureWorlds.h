@@ -1,8 +1,13 @@
 #pragma once
-// Worlds over the sound-and-language fixture (scenes InitScene, MainMenu, Map; voice clips in
-// English and Russian, a click sound, text tables), and clips of exact lengths made in code.
+// Worlds over the framework's fixture content with the engine modules on, and clips of exact
+// lengths made in code.
+//   framework: a build list with InitScene, MainMenu, Map, Scene1 and an offer scene; a small
+//              screen
+//   fwaudio:   scenes InitScene, MainMenu, Map; voice clips in English and Russian, a click
+//              sound, text tables
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -11,12 +16,23 @@
 
 namespace testing_support {
 
-inline WorldOptions SoundWorld(engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer) {
+inline WorldOptions FixtureWorld(const std::string& fixture, engine::RuntimePlatform platform) {
     WorldOptions o;
-    o.contentDir = FixturesDir() / "fwaudio";
+    o.contentDir = FixturesDir() / fixture;
     o.modules = true;
     o.platform = platform;
     return o;
+}
+
+inline WorldOptions FrameworkWorld(engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer) {
+    WorldOptions o = FixtureWorld("framework", platform);
+    o.width = 320;
+    o.height = 180;
+    return o;
+}
+
+inline WorldOptions SoundWorld(engine::RuntimePlatform platform = engine::RuntimePlatform::LinuxPlayer) {
+    return FixtureWorld("fwaudio", platform);
 }
 
 // A quiet tone of exactly `seconds` (rounded to whole sample frames).
