@@ -77,6 +77,12 @@ CoroutineHandler::ForThisScene* CoroutineHandler::SceneHost() {
     return onScene_->get();
 }
 
+engine::Component* CoroutineHandler::Host(bool bindOnScene) {
+    if (bindOnScene) return SceneHost();
+    CheckAgent();
+    return agent();
+}
+
 engine::RoutineHandle CoroutineHandler::Start(engine::Enumerator routine, bool bindOnScene) {
     if (!routine) return {};
     if (bindOnScene) return SceneHost()->StartCoroutine(std::move(routine));

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "framework/core/ServiceContainer.h"
+#include "framework/core/Task.h"
 
 namespace framework {
 
@@ -48,27 +49,36 @@ public:
     }
     static engine::RoutineHandle Start(engine::YieldInstruction instruction, std::function<void()> callback,
                                        bool bindOnScene, bool repeating);
-    static engine::RoutineHandle StartOnScene(engine::Enumerator routine) { return Start(std::move(routine), true); }
+    static engine::RoutineHandle StartOnScene(engine::Enumerator routine) {
+        return Start(std::move(routine), true);
+    }
+    // Runs a task on the persistent host, or on the per-scene one (it ends with the scene).
+    template <class T>
+    static TaskHandle StartTask(Task<T>&& task, bool bindOnScene = false) {
+        return framework::StartTask(Host(bindOnScene), std::move(task));
+    }
     static void Stop(const engine::RoutineHandle& handle);
     static void Stop(const engine::Enumerator& routine);
     static void StopAllOnScene();
-    static std::shared_ptr<Wait> InstructionCallback(engine::YieldInstruction instruction, std::function<void()> callback,
-                                                     bool repeating);
+    static std::shared_ptr<Wait> InstructionCallback(engine::YieldInstruction instruction,
+                                                     std::function<void()> callback, bool repeating);
     static ForThisScene* coroutinesOnScene() { return onScene_->get(); }
 
 private:
     static ForThisScene* SceneHost();
+    static engine::Component* Host(bool bindOnScene);
     static inline engine::Static<engine::Ref<ForThisScene>> onScene_;
 };
 
 class DelayedCallHandler {
 public:
-    static engine::RoutineHandle DelayedCallScaled(std::function<void()> callback, float t, bool undestroyable);
+    static engine::RoutineHandle DelayedCallScaled(std::function<void()> callback, float t,
+                                                   bool undestroyable);
     // A time shorter than the current frame queues the call for the next frame (no handle).
-    static engine::RoutineHandle Invoke(const void* any, std::function<void()> callback, float time, bool realtime,
-                                        bool undestroyable);
-    static engine::RoutineHandle InvokeRepeating(const void* any, std::function<void()> callback, float repeat_rate,
-                                                 bool realtime, bool undestroyable);
+    static engine::RoutineHandle Invoke(const void* any, std::function<void()> callback, float time,
+                                        bool realtime, bool undestroyable);
+    static engine::RoutineHandle InvokeRepeating(const void* any, std::function<void()> callback,
+                                                 float repeat_rate, bool realtime, bool undestroyable);
 };
 
 // Moves a float or a vector towards a target at constant speed, one step a frame.

@@ -8,6 +8,7 @@
 #include "framework/core/NextFrameCall.h"
 #include "framework/core/Routines.h"
 #include "framework/core/Utils.h"
+#include "framework/core/Waits.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/services/Analytics.h"
 #include "framework/ui/ServiceFade.h"
@@ -16,10 +17,10 @@
 namespace framework {
 
 using engine::Routine;
-using L = SceneLoaderBase;
+using Loader = SceneLoaderBase;
 
 TransitionHandler::TransitionHandler(std::string scene, float duration) : target_scene(std::move(scene)) {
-    if (duration < 0) duration = L::transition_duration();
+    if (duration < 0) duration = Loader::transition_duration();
     fade_in_duration = fade_out_duration = duration;
 }
 
@@ -36,33 +37,35 @@ TransitionHandler& TransitionHandler::HandleILoadable(bool v) {
     return *this;
 }
 TransitionHandler& TransitionHandler::FadeInDuration(float d) {
-    fade_in_duration = d < 0 ? L::transition_duration() : d;
+    fade_in_duration = d < 0 ? Loader::transition_duration() : d;
     return *this;
 }
 TransitionHandler& TransitionHandler::FadeOutDuration(float d) {
-    fade_out_duration = d < 0 ? L::transition_duration() : d;
+    fade_out_duration = d < 0 ? Loader::transition_duration() : d;
     return *this;
 }
 TransitionHandler& TransitionHandler::AllowScreenObscuredEvent(bool allow) {
-    L::LogMessage("Set Wait of allowance to complete transition");
+    Loader::LogMessage("Set Wait of allowance to complete transition");
     allow_screen_obscured_event = allow;
     return *this;
 }
 TransitionHandler& TransitionHandler::AllowSceneActivation(bool allow) {
-    L::LogMessage(std::string("Allow scene activation state changed to ") + (allow ? "True" : "False"));
+    Loader::LogMessage(std::string("Allow scene activation state changed to ") + (allow ? "True" : "False"));
     allow_done_transition = allow;
     return *this;
 }
 
-bool TransitionHandler::IsCurrent() const { return !completed_ && L::GetTransitionHandler().get() == this; }
+bool TransitionHandler::IsCurrent() const {
+    return Loader::GetTransitionHandler().get() == this;
+}
 
 bool TransitionHandler::IsValid() {
-    if (target_scene.empty() || target_scene == L::none_scene) {
-        L::LogMessage("Switch to Null scene is impossible!", true);
+    if (target_scene.empty() || target_scene == Loader::none_scene) {
+        Loader::LogMessage("Switch to Null scene is impossible!", true);
         return false;
     }
-    if (loadStarted) {
-        L::LogMessage("The current transition is considered completed and cannot be reused.", true);
+    if (loadState == loadStatePrepare) {
+        Loader::LogMessage("The current transition is considered completed and cannot be reused.", true);
         return false;
     }
     loadState = loadStateWaitOfPrepare;
@@ -75,7 +78,7 @@ bool TransitionHandler::IsValid() {
 
 void TransitionHandler::NextFrameInit() {
     if (loadState != loadStateWaitOfPrepare) {
-        L::LogMessage("The call init the scene transition, was ignored since init already started.");
+        Loader::LogMessage("The call init the scene transition, was ignored since init already started.");
         return;
     }
     loadState = loadStatePrepare;
@@ -83,263 +86,201 @@ void TransitionHandler::NextFrameInit() {
     PrepareTransition();
 }
 
+void TransitionHandler::PrepareTransition() {
+    steps_ = CoroutineHandler::StartTask(Steps());
+}
+
 void TransitionHandler::ScreenObscured() {
-    if (allow_screen_obscured_event) L::ScreenObscured();
-}
-
-void TransitionHandler::AwaitAdsShown() {
-    SubscribeAdsDone();
-    // An ad that failed inside its own show already said it is gone; nothing will say so again.
-    if (!AdsInterop::isFullscreenAdVisible()) ContinueLoadAfterAdsOfferDone(false);
-}
-
-void TransitionHandler::SubscribeAdsDone() {
-    if (adsSubscribed_) return;
-    adsSubscribed_ = true;
-    std::weak_ptr<TransitionHandler> weak = shared_from_this();
-    adsHandler_ = SafeEvent<bool>::Handler([weak](bool visible) {
-        if (auto self = weak.lock()) self->ContinueLoadAfterAdsOfferDone(visible);
-    });
-    AdsInterop::OnFullscreenAdVisibilityChanged() += adsHandler_;
+    if (allow_screen_obscured_event) Loader::ScreenObscured();
 }
 
 OfferReply TransitionHandler::CheckAllOffers(const std::string& current_scene) {
-    OfferReply reply = L::CheckAllOffers(current_scene, target_scene);
-    if (reply == OfferReply::ShowWithAds) AwaitAdsShown();
-    else ContinueLoad();
-    return reply;
+    return Loader::CheckAllOffers(current_scene, target_scene);
 }
 
-void TransitionHandler::ContinueLoadAfterAdsOfferDone(bool adsVisible) {
-    if (adsVisible) return;
-    AdsInterop::OnFullscreenAdVisibilityChanged() -= adsHandler_;
-    adsSubscribed_ = false;
-    L::LogMessage("Continue transition after all offers done");
-    ContinueLoad();
-}
-
-void TransitionHandler::ContinueLoad() {
-    if (loadActionSet_) {
-        L::LogMessage(
-            "The call to continue loading the scene, after processing the Scene Offers, was ignored since the load "
-            "already started.");
-        return;
-    }
-    if (completed_) return;
-    L::LogMessage("Start coroutine of Load scene resources");
-    loadActionSet_ = true;
-    loadStarted = true;
-    loadAction = CoroutineHandler::Start(LoadAction(), false);
+Task<> TransitionHandler::UntilAdsDone() {
+    co_await NoFullscreenAd();
+    Loader::LogMessage("Continue transition after all offers done");
 }
 
 void TransitionHandler::Complete() {
-    if (completed_) return;
-    completed_ = true;
+    if (!IsCurrent()) return;
     if (visible_loading_ui) ServiceFade::HideLoadingUI();
     ServiceFade::FadeScreen(0, fade_out_duration, nullptr, fade_color);
-    if (L::GetTransitionHandler().get() == this) L::CompleteTransition();
+    Loader::CompleteTransition();
 }
 
 void TransitionHandler::Stop() {
-    auto h = L::GetTransitionHandler();
+    auto h = Loader::GetTransitionHandler();
     if (!h) return;
-    L::LogMessage("Stop transition action");
-    CoroutineHandler::Stop(h->loadAction);
+    Loader::LogMessage("Stop transition action");
+    h->steps_.Cancel();
     h->fade_out_duration = 0;
     h->Complete();
 }
 
-Routine TransitionHandler::Resources(std::shared_ptr<TransitionHandler> self, bool onlyIfWaiting) {
-    if (onlyIfWaiting && !L::IsResourcesAreWaiting()) co_return;
-    if (onlyIfWaiting && self->visible_loading_ui) ServiceFade::ShowLoadingUI();
-    engine::Enumerator r = L::LoadResourcesAction();
-    if (r) co_yield engine::YieldInstruction(r);
-    else co_yield nullptr;
+Task<> TransitionHandler::Resources(bool onlyIfWaiting) {
+    if (onlyIfWaiting && !Loader::IsResourcesAreWaiting()) co_return;
+    if (onlyIfWaiting && visible_loading_ui) ServiceFade::ShowLoadingUI();
+    engine::Enumerator r = Loader::LoadResourcesAction();
+    if (r)
+        co_yield engine::YieldInstruction(r);
+    else
+        co_yield nullptr;
 }
 
-// Starts a single load of the target, falling back to the first scene.
-static engine::AsyncOperationPtr LoadTargetOrFirst(TransitionHandler& h, engine::LoadSceneMode mode) {
-    L::LogMessage("Load target scene: " + h.target_scene);
-    auto op = engine::SceneManager::LoadSceneAsync(h.target_scene, mode);
-    if (!op && h.target_scene != L::first_scene()) {
-        h.target_scene = L::first_scene();
-        op = engine::SceneManager::LoadSceneAsync(h.target_scene, mode);
+static void LogLoadStart() {
+    Loader::LogMessage("Start coroutine of Load scene resources");
+}
+
+// ---- switches that change the scene -------------------------------------------------
+
+TransitionHandler& SceneChangingTransition::AllowSceneActivation(bool allow) {
+    TransitionHandler::AllowSceneActivation(allow);
+    if (operation) operation->allowSceneActivation = allow;
+    return *this;
+}
+
+Task<engine::AsyncOperationPtr> SceneChangingTransition::LoadTarget() {
+    Loader::LogMessage("Load target scene: " + target_scene);
+    operation = engine::SceneManager::LoadSceneAsync(target_scene, engine::LoadSceneMode::Single);
+    if (!operation && target_scene != Loader::first_scene()) {
+        target_scene = Loader::first_scene();
+        operation = engine::SceneManager::LoadSceneAsync(target_scene, engine::LoadSceneMode::Single);
     }
-    if (!op) {
-        L::LogMessage("First scene " + h.target_scene + " are not found.", true);
+    if (!operation) {
+        Loader::LogMessage("First scene " + target_scene + " are not found.", true);
         WarningPanel::ShowNoConnection(true);
+        co_return nullptr;
     }
-    return op;
+    operation->allowSceneActivation = allow_done_transition;
+    while (!operation->isDone) {
+        Loader::ChangeLoadProgress(LoadProgress(operation->progress));
+        co_yield nullptr;
+    }
+    // A scene whose file is damaged builds empty, which would leave the child in front of
+    // nothing with no way back: the first scene is loaded instead.
+    if (!operation->error.empty() && target_scene != Loader::first_scene()) {
+        Loader::LogMessage(
+            "Scene " + target_scene + " could not be built; loading " + Loader::first_scene() + " instead",
+            true);
+        target_scene = Loader::first_scene();
+        if (auto again = engine::SceneManager::LoadSceneAsync(target_scene, engine::LoadSceneMode::Single)) {
+            operation = again;
+            operation->allowSceneActivation = allow_done_transition;
+            co_await operation;
+        }
+    }
+    co_return operation;
 }
 
-// A scene whose file is damaged builds empty, which would leave the child in front of
-// nothing with no way back: the first scene is loaded instead (null when there is no need).
-static engine::AsyncOperationPtr ReplaceDamaged(TransitionHandler& h, const engine::AsyncOperationPtr& op) {
-    if (!op || op->error.empty() || h.target_scene == L::first_scene()) return nullptr;
-    L::LogMessage("Scene " + h.target_scene + " could not be built; loading " + L::first_scene() + " instead", true);
-    h.target_scene = L::first_scene();
-    return engine::SceneManager::LoadSceneAsync(h.target_scene, engine::LoadSceneMode::Single);
+Task<> SceneChangingTransition::LoadAndComplete() {
+    if (handle_loadables) co_await Resources(false);
+    engine::AsyncOperationPtr loaded = co_await LoadTarget();
+    if (!loaded) co_return;  // the screen stays covered with the warning
+    Loader::ChangeLoadProgress(1.0f);
+    while (!allow_done_transition || !Loader::IsSceneActive(target_scene))
+        co_yield nullptr;
+    Complete();
 }
 
 // ---- ordinary switch ----------------------------------------------------------------
 
-TransitionHandler& TransitionHandlerMain::AllowSceneActivation(bool allow) {
-    TransitionHandler::AllowSceneActivation(allow);
-    if (operation) operation->allowSceneActivation = allow;
-    return *this;
+float TransitionHandlerMain::LoadProgress(float p) const {
+    return std::min(p + 0.05f, 1.0f);
 }
 
-void TransitionHandlerMain::PrepareTransition() {
-    L::LogMessage("Prepare default transition");
-    auto self = std::static_pointer_cast<TransitionHandlerMain>(shared_from_this());
-    ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->ChangeScene(); }, fade_color);
-}
-
-void TransitionHandlerMain::ChangeScene() {
-    if (!IsCurrent()) return;
+Task<> TransitionHandlerMain::Steps() {
+    auto keep = shared_from_this();
+    Loader::LogMessage("Prepare default transition");
+    co_await FadeScreenTo(1, fade_in_duration, fade_color);
     ScreenObscured();
-    CheckAllOffers(L::GetCurrentSceneName());
-}
-
-engine::Enumerator TransitionHandlerMain::LoadAction() {
-    return std::make_shared<Routine>(Load(std::static_pointer_cast<TransitionHandlerMain>(shared_from_this())));
-}
-
-Routine TransitionHandlerMain::Load(std::shared_ptr<TransitionHandlerMain> self) {
-    if (self->visible_loading_ui) ServiceFade::ShowLoadingUI();
-    L::ChangeLoadProgress(0.01f);
-    if (self->handle_loadables) co_yield engine::YieldInstruction(std::make_shared<Routine>(Resources(self, false)));
-    self->operation = LoadTargetOrFirst(*self, engine::LoadSceneMode::Single);
-    if (!self->operation) co_return;  // the screen stays covered with the warning
-    self->operation->allowSceneActivation = self->allow_done_transition;
-    while (!self->operation->isDone) {
-        L::ChangeLoadProgress(std::min(self->operation->progress + 0.05f, 1.0f));
-        co_yield nullptr;
-    }
-    if (auto again = ReplaceDamaged(*self, self->operation)) {
-        self->operation = again;
-        self->operation->allowSceneActivation = self->allow_done_transition;
-        while (!self->operation->isDone) co_yield nullptr;
-    }
-    L::ChangeLoadProgress(1.0f);
-    while (!self->allow_done_transition || !L::IsSceneActive(self->target_scene)) co_yield nullptr;
-    self->Complete();
+    if (CheckAllOffers(Loader::GetCurrentSceneName()) == OfferReply::ShowWithAds) co_await UntilAdsDone();
+    LogLoadStart();
+    if (visible_loading_ui) ServiceFade::ShowLoadingUI();
+    Loader::ChangeLoadProgress(0.01f);
+    co_await LoadAndComplete();
 }
 
 // ---- through an empty scene ---------------------------------------------------------
 
-TransitionHandler& TransitionViaEmpty::AllowSceneActivation(bool allow) {
-    TransitionHandler::AllowSceneActivation(allow);
-    if (operation) operation->allowSceneActivation = allow;
-    return *this;
+float TransitionViaEmpty::LoadProgress(float p) const {
+    return std::min(p * 0.5f + 0.6f, 1.0f);
 }
 
-void TransitionViaEmpty::PrepareTransition() {
-    L::LogMessage("Prepare transition via empty");
-    auto self = std::static_pointer_cast<TransitionViaEmpty>(shared_from_this());
-    ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->SceneFaded(); }, fade_color);
-}
-
-void TransitionViaEmpty::SceneFaded() {
-    if (!IsCurrent()) return;
+Task<> TransitionViaEmpty::Steps() {
+    auto keep = shared_from_this();
+    Loader::LogMessage("Prepare transition via empty");
+    co_await FadeScreenTo(1, fade_in_duration, fade_color);
     ScreenObscured();
     if (visible_loading_ui) ServiceFade::ShowLoadingUI();
-    L::ChangeLoadProgress(0.01f);
-    current_scene = L::GetCurrentSceneName();
-    CoroutineHandler::Start(EmptyScene(std::static_pointer_cast<TransitionViaEmpty>(shared_from_this())), false);
-}
-
-Routine TransitionViaEmpty::EmptyScene(std::shared_ptr<TransitionViaEmpty> self) {
-    L::LogMessage("Load empty scene");
-    engine::SceneManager::CreateScene(L::none_scene);
-    auto op = engine::SceneManager::UnloadSceneAsync(self->current_scene);
-    while (op && !op->isDone) {
-        L::ChangeLoadProgress(op->progress * 0.5f);
+    Loader::ChangeLoadProgress(0.01f);
+    current_scene = Loader::GetCurrentSceneName();
+    Loader::LogMessage("Load empty scene");
+    engine::SceneManager::CreateScene(Loader::none_scene);
+    auto unload = engine::SceneManager::UnloadSceneAsync(current_scene);
+    while (unload && !unload->isDone) {
+        Loader::ChangeLoadProgress(unload->progress * 0.5f);
         co_yield nullptr;
     }
-    if (!self->IsCurrent()) co_return;
-    if (self->CheckAllOffers(self->current_scene) == OfferReply::ShowWithAds) ServiceFade::SetAlpha(0);
-}
-
-engine::Enumerator TransitionViaEmpty::LoadAction() {
-    return std::make_shared<Routine>(Load(std::static_pointer_cast<TransitionViaEmpty>(shared_from_this())));
-}
-
-Routine TransitionViaEmpty::Load(std::shared_ptr<TransitionViaEmpty> self) {
+    if (CheckAllOffers(current_scene) == OfferReply::ShowWithAds) {
+        ServiceFade::SetAlpha(0);  // the ad is seen over the empty scene
+        co_await UntilAdsDone();
+    }
+    LogLoadStart();
     ServiceFade::SetAlpha(1);
-    if (self->handle_loadables) co_yield engine::YieldInstruction(std::make_shared<Routine>(Resources(self, false)));
-    self->operation = LoadTargetOrFirst(*self, engine::LoadSceneMode::Single);
-    if (!self->operation) co_return;
-    self->operation->allowSceneActivation = self->allow_done_transition;
-    while (!self->operation->isDone) {
-        L::ChangeLoadProgress(std::min(self->operation->progress * 0.5f + 0.6f, 1.0f));
-        co_yield nullptr;
-    }
-    if (auto again = ReplaceDamaged(*self, self->operation)) {
-        self->operation = again;
-        self->operation->allowSceneActivation = self->allow_done_transition;
-        while (!self->operation->isDone) co_yield nullptr;
-    }
-    L::ChangeLoadProgress(1.0f);
-    while (!self->allow_done_transition || !L::IsSceneActive(self->target_scene)) co_yield nullptr;
-    self->Complete();
+    co_await LoadAndComplete();
 }
 
 // ---- simulated transition -----------------------------------------------------------
 
-SimulationTransitionHandler::SimulationTransitionHandler(std::function<void()> changed, std::function<void()> ads,
-                                                         float duration)
-    : TransitionHandler(L::transition_simulation, duration), show_ads(std::move(ads)), screen_changed(std::move(changed)) {
+SimulationTransitionHandler::SimulationTransitionHandler(std::function<void()> changed,
+                                                         std::function<void()> ads, float duration)
+    : TransitionHandler(Loader::transition_simulation, duration),
+      show_ads(std::move(ads)),
+      screen_changed(std::move(changed)) {
     visible_loading_ui = false;
     handle_loadables = true;
     fade_color = engine::Color(0, 0, 0, 1);
 }
 
-void SimulationTransitionHandler::PrepareTransition() {
-    L::LogMessage("Prepare simulation transition without change scene");
-    auto self = std::static_pointer_cast<SimulationTransitionHandler>(shared_from_this());
-    ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->ScreenGotObscured(); }, fade_color);
-}
-
-void SimulationTransitionHandler::ScreenGotObscured() {
-    if (!IsCurrent()) return;
-    ScreenObscured();
-    if (!show_ads || AdsInterop::isFullscreenAdVisible()) {
-        ContinueLoad();
-        return;
-    }
-    SubscribeAdsDone();
-    try {
-        show_ads();
-    } catch (const std::exception& e) {
-        Utils::LogException(e, L::logTag() + "show ads");
-    }
-}
-
-engine::Enumerator SimulationTransitionHandler::LoadAction() {
-    return std::make_shared<Routine>(Load(std::static_pointer_cast<SimulationTransitionHandler>(shared_from_this())));
-}
-
 static void RunScreenChanged(const std::function<void()>& f) {
-    L::LogMessage("Simulation call Screen Changed event");
+    Loader::LogMessage("Simulation call Screen Changed event");
     if (!f) return;
     try {
         f();
     } catch (const std::exception& e) {
-        Utils::LogException(e, L::logTag() + "On Screen Changed");
+        Utils::LogException(e, Loader::logTag() + "On Screen Changed");
     }
 }
 
-Routine SimulationTransitionHandler::Load(std::shared_ptr<SimulationTransitionHandler> self) {
-    if (self->handle_loadables) co_yield engine::YieldInstruction(std::make_shared<Routine>(Resources(self, true)));
-    while (!self->allow_done_transition) co_yield nullptr;
-    self->Complete();
-    RunScreenChanged(self->screen_changed);
+Task<> SimulationTransitionHandler::Steps() {
+    auto keep = shared_from_this();
+    Loader::LogMessage("Prepare simulation transition without change scene");
+    co_await FadeScreenTo(1, fade_in_duration, fade_color);
+    ScreenObscured();
+    if (show_ads && !AdsInterop::isFullscreenAdVisible()) {
+        co_await FullscreenAdClosedAfter([show = show_ads] {
+            try {
+                show();
+            } catch (const std::exception& e) {
+                Utils::LogException(e, Loader::logTag() + "show ads");
+            }
+        });
+        Loader::LogMessage("Continue transition after all offers done");
+    }
+    LogLoadStart();
+    if (handle_loadables) co_await Resources(true);
+    while (!allow_done_transition)
+        co_yield nullptr;
+    Complete();
+    RunScreenChanged(screen_changed);
 }
 
 // ---- simulated transition with offers -----------------------------------------------
 
-SimulationTransitionOffersHandler::SimulationTransitionOffersHandler(std::string name, std::function<void()> changed,
+SimulationTransitionOffersHandler::SimulationTransitionOffersHandler(std::string name,
+                                                                     std::function<void()> changed,
                                                                      float duration)
     : TransitionHandler(name, duration), transition_name(name), screen_changed(std::move(changed)) {
     visible_loading_ui = false;
@@ -347,39 +288,45 @@ SimulationTransitionOffersHandler::SimulationTransitionOffersHandler(std::string
     fade_color = engine::Color(0, 0, 0, 1);
 }
 
-void SimulationTransitionOffersHandler::PrepareTransition() {
-    L::LogMessage("Prepare simulation transition without change scene");
-    auto self = std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this());
-    ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->ScreenGotObscured(); }, fade_color);
-}
-
-void SimulationTransitionOffersHandler::ScreenGotObscured() {
-    if (!IsCurrent()) return;
+Task<> SimulationTransitionOffersHandler::Steps() {
+    auto keep = shared_from_this();
+    Loader::LogMessage("Prepare simulation transition without change scene");
+    co_await FadeScreenTo(1, fade_in_duration, fade_color);
     ScreenObscured();
-    OfferReply reply = L::CheckAllOffers(transition_name, L::transition_simulation);
+    OfferReply reply = Loader::CheckAllOffers(transition_name, Loader::transition_simulation);
     if (reply == OfferReply::ShownNoAds) {
-        loadActionSet_ = true;
-        loadAction = CoroutineHandler::Start(
-            OfferScene(std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this())), false);
-    } else if (reply == OfferReply::ShowWithAds) {
-        AwaitAdsShown();
+        bool shown = co_await ShowOfferScene();
+        if (shown) {
+            // The transition stays active while the offer's scene is shown.
+            co_await WhenCalled([this](std::function<void()> done) { offerDone_ = std::move(done); });
+            co_await FadeScreenTo(1, fade_in_duration, fade_color);
+            LogLoadStart();
+        }
     } else {
-        ContinueLoad();
+        if (reply == OfferReply::ShowWithAds) co_await UntilAdsDone();
+        LogLoadStart();
     }
+    if (target_scene != transition_name) {
+        auto unload = engine::SceneManager::UnloadSceneAsync(target_scene);
+        while (unload && !unload->isDone)
+            co_yield nullptr;
+        target_scene = transition_name;
+    }
+    if (handle_loadables) co_await Resources(true);
+    while (!allow_done_transition)
+        co_yield nullptr;
+    AnalyticsManager::Log(AnalyticsEvents::LogScreen, transition_name);
+    Complete();
+    RunScreenChanged(screen_changed);
 }
 
-Routine SimulationTransitionOffersHandler::OfferScene(std::shared_ptr<SimulationTransitionOffersHandler> self) {
-    if (self->visible_loading_ui) ServiceFade::ShowLoadingUI();
-    L::LogMessage("Load Offer scene: " + self->target_scene);
-    auto op = engine::SceneManager::LoadSceneAsync(self->target_scene, engine::LoadSceneMode::Additive);
-    if (!op) {
-        self->loadActionSet_ = false;
-        self->loadStarted = true;
-        co_yield engine::YieldInstruction(std::make_shared<Routine>(Load(self)));
-        co_return;
-    }
-    while (!op->isDone) co_yield nullptr;
-    engine::Scene offer = engine::SceneManager::GetSceneByName(self->target_scene);
+Task<bool> SimulationTransitionOffersHandler::ShowOfferScene() {
+    if (visible_loading_ui) ServiceFade::ShowLoadingUI();
+    Loader::LogMessage("Load Offer scene: " + target_scene);
+    auto op = engine::SceneManager::LoadSceneAsync(target_scene, engine::LoadSceneMode::Additive);
+    if (!op) co_return false;
+    co_await op;
+    engine::Scene offer = engine::SceneManager::GetSceneByName(target_scene);
     // The offer scene brings its own listener; the game's stays the one heard.
     bool disabled = false;
     for (engine::GameObject* root : offer.GetRootGameObjects()) {
@@ -393,33 +340,13 @@ Routine SimulationTransitionOffersHandler::OfferScene(std::shared_ptr<Simulation
     }
     engine::SceneManager::SetActiveScene(offer);
     ServiceFade::HideLoadingUI();
-    self->loadActionSet_ = false;
-    self->loadAction = {};
-    ServiceFade::FadeScreen(0, self->fade_out_duration, nullptr, self->fade_color);
+    ServiceFade::FadeScreen(0, fade_out_duration, nullptr, fade_color);
+    co_return true;
 }
 
 void SimulationTransitionOffersHandler::CompleteOffer(ISceneOffer*) {
-    L::LogMessage("Complete offer");
-    auto self = std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this());
-    ServiceFade::FadeScreen(1, fade_in_duration, [self] { self->ContinueLoad(); }, fade_color);
-}
-
-engine::Enumerator SimulationTransitionOffersHandler::LoadAction() {
-    return std::make_shared<Routine>(
-        Load(std::static_pointer_cast<SimulationTransitionOffersHandler>(shared_from_this())));
-}
-
-Routine SimulationTransitionOffersHandler::Load(std::shared_ptr<SimulationTransitionOffersHandler> self) {
-    if (self->target_scene != self->transition_name) {
-        auto op = engine::SceneManager::UnloadSceneAsync(self->target_scene);
-        while (op && !op->isDone) co_yield nullptr;
-        self->target_scene = self->transition_name;
-    }
-    if (self->handle_loadables) co_yield engine::YieldInstruction(std::make_shared<Routine>(Resources(self, true)));
-    while (!self->allow_done_transition) co_yield nullptr;
-    AnalyticsManager::Log(AnalyticsEvents::LogScreen, self->transition_name);
-    self->Complete();
-    RunScreenChanged(self->screen_changed);
+    Loader::LogMessage("Complete offer");
+    if (auto done = std::exchange(offerDone_, nullptr)) done();
 }
 
 }  // namespace framework

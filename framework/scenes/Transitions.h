@@ -1,7 +1,8 @@
 #pragma once
 // A scene switch in progress: covers the screen with the service fade, asks the offers,
 // loads waiting resources and the target scene while reporting progress, waits for the new
-// scene, and uncovers the screen.
+// scene, and uncovers the screen. Each kind writes its switch as one task (Steps) that reads
+// in the order things happen.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "framework/core/SafeEvent.h"
 #include "framework/core/Settings.h"
+#include "framework/core/Task.h"
 #include "framework/scenes/SceneOffers.h"
 
 namespace framework {
@@ -32,8 +34,6 @@ public:
     std::string target_scene;
     uint8_t loadState = loadStateAwake;
     bool allow_done_transition = true;
-    engine::RoutineHandle loadAction;
-    bool loadStarted = false;
 
     TransitionHandler& VisibleLoading(bool v);
     TransitionHandler& FadeColor(engine::Color c);
@@ -48,89 +48,93 @@ public:
     bool IsValid();
     void NextFrameInit();
     void ScreenObscured();
+    // The loader's offers between `current_scene` and the target.
     OfferReply CheckAllOffers(const std::string& current_scene);
-    void ContinueLoadAfterAdsOfferDone(bool adsVisible);
-    void ContinueLoad();
-    virtual void PrepareTransition() = 0;
+    // Starts the steps of this kind of transition.
+    void PrepareTransition();
     virtual void CompleteOffer(ISceneOffer* sceneOffer) {}
-    virtual engine::Enumerator LoadAction() = 0;
     virtual void Complete();
     static void Stop();
 
 protected:
-    // Whether the loader still holds this transition and it has not completed: a stopped
-    // transition does nothing more.
+    // The whole switch from the covering fade on, top to bottom.
+    virtual Task<> Steps() = 0;
+    // Whether the loader still holds this transition: one it no longer holds is over.
     bool IsCurrent() const;
-    void SubscribeAdsDone();
-    // After an offer answered ShowWithAds: wait for the ad to go, unless it is gone already.
-    void AwaitAdsShown();
+    // After an offer answered ShowWithAds: until the ad has gone (at once if it already has).
+    Task<> UntilAdsDone();
     // The waiting loadables; with onlyIfWaiting nothing (not even a frame) when none wait.
-    static engine::Routine Resources(std::shared_ptr<TransitionHandler> self, bool onlyIfWaiting);
-    bool adsSubscribed_ = false;
-    bool completed_ = false;
-    bool loadActionSet_ = false;
-    SafeEvent<bool>::Handler adsHandler_;
+    Task<> Resources(bool onlyIfWaiting);
+    TaskHandle steps_;
 };
 using TransitionPtr = std::shared_ptr<TransitionHandler>;
 
-class TransitionHandlerMain : public TransitionHandler {
+// The two kinds that load a target scene in place of the current one.
+class SceneChangingTransition : public TransitionHandler {
 public:
-    TransitionHandlerMain(std::string scene, float duration) : TransitionHandler(std::move(scene), duration) {}
-    std::string ClassName() const override { return "TransitionHandlerMain"; }
+    using TransitionHandler::TransitionHandler;
     TransitionHandler& AllowSceneActivation(bool allow) override;
-    void PrepareTransition() override;
-    engine::Enumerator LoadAction() override;
     engine::AsyncOperationPtr operation;
 
-private:
-    void ChangeScene();
-    static engine::Routine Load(std::shared_ptr<TransitionHandlerMain> self);
+protected:
+    // The load progress reported for the engine's progress `p` of the target's load.
+    virtual float LoadProgress(float p) const = 0;
+    // Loads the target (the first scene when the target is unknown or damaged); null when
+    // not even the first scene exists (the warning is shown and the screen stays covered).
+    Task<engine::AsyncOperationPtr> LoadTarget();
+    // Loadables, the target, its activation, then Complete.
+    Task<> LoadAndComplete();
 };
 
-class TransitionViaEmpty : public TransitionHandler {
+class TransitionHandlerMain : public SceneChangingTransition {
 public:
-    explicit TransitionViaEmpty(std::string scene) : TransitionHandler(std::move(scene), -1) {}
-    std::string ClassName() const override { return "TransitionViaEmpty"; }
-    TransitionHandler& AllowSceneActivation(bool allow) override;
-    void PrepareTransition() override;
-    engine::Enumerator LoadAction() override;
-    std::string current_scene;
-    engine::AsyncOperationPtr operation;
+    TransitionHandlerMain(std::string scene, float duration)
+        : SceneChangingTransition(std::move(scene), duration) {}
+    std::string ClassName() const override { return "TransitionHandlerMain"; }
 
-private:
-    void SceneFaded();
-    static engine::Routine EmptyScene(std::shared_ptr<TransitionViaEmpty> self);
-    static engine::Routine Load(std::shared_ptr<TransitionViaEmpty> self);
+protected:
+    Task<> Steps() override;
+    float LoadProgress(float p) const override;
+};
+
+class TransitionViaEmpty : public SceneChangingTransition {
+public:
+    explicit TransitionViaEmpty(std::string scene) : SceneChangingTransition(std::move(scene), -1) {}
+    std::string ClassName() const override { return "TransitionViaEmpty"; }
+    std::string current_scene;
+
+protected:
+    Task<> Steps() override;
+    float LoadProgress(float p) const override;
 };
 
 class SimulationTransitionHandler : public TransitionHandler {
 public:
-    SimulationTransitionHandler(std::function<void()> screen_changed, std::function<void()> show_ads, float duration);
+    SimulationTransitionHandler(std::function<void()> screen_changed, std::function<void()> show_ads,
+                                float duration);
     std::string ClassName() const override { return "SimulationTransitionHandler"; }
-    void PrepareTransition() override;
-    engine::Enumerator LoadAction() override;
     std::function<void()> show_ads;
     std::function<void()> screen_changed;
 
-private:
-    void ScreenGotObscured();
-    static engine::Routine Load(std::shared_ptr<SimulationTransitionHandler> self);
+protected:
+    Task<> Steps() override;
 };
 
 class SimulationTransitionOffersHandler : public TransitionHandler {
 public:
     SimulationTransitionOffersHandler(std::string name, std::function<void()> screen_changed, float duration);
     std::string ClassName() const override { return "SimulationTransitionOffersHandler"; }
-    void PrepareTransition() override;
     void CompleteOffer(ISceneOffer* sceneOffer) override;
-    engine::Enumerator LoadAction() override;
     std::string transition_name;
     std::function<void()> screen_changed;
 
+protected:
+    Task<> Steps() override;
+
 private:
-    void ScreenGotObscured();
-    static engine::Routine OfferScene(std::shared_ptr<SimulationTransitionOffersHandler> self);
-    static engine::Routine Load(std::shared_ptr<SimulationTransitionOffersHandler> self);
+    // Shows the offer's scene on top; false when the engine has no such scene.
+    Task<bool> ShowOfferScene();
+    std::function<void()> offerDone_;  // set while the offer's scene is shown
 };
 
 }  // namespace framework

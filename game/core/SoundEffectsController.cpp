@@ -1,5 +1,7 @@
 #include "game/core/SoundEffectsController.h"
 
+#include "framework/core/Routines.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -189,8 +191,8 @@ int SoundEffectsController::Play_By_Name_Delayed(const std::string& _name) {
     AudioClipPtr clip = Reported(SelectLast(_name), _name);
     if (!clip) return 0;
     if (StaticParams::isSound()) {
-        if (list_PlayQueue->empty()) headTrack_ = Ref<SoundTrack>(StartNextSound(0, clip));
         list_PlayQueue->push_back(clip);
+        if (list_PlayQueue->size() == 1) *queuePlayer_ = framework::CoroutineHandler::StartTask(PlayQueue());
     }
     return clip->GetHashCode();
 }
@@ -205,7 +207,19 @@ void SoundEffectsController::StopAll() {
         if (t && t->audioSrc) t->audioSrc->Stop();
     list_PlayQueue_SoundTrack->clear();
     list_PlayQueue->clear();
-    headTrack_ = nullptr;
+    queuePlayer_->Cancel();
+}
+
+// Only the end of the line it started moves the queue on: a one-off track (Play_By_Name) or a
+// track stopped by StopAll ends later, when the queue may hold other lines.
+framework::Task<> SoundEffectsController::PlayQueue() {
+    auto& queue = *list_PlayQueue;
+    while (!queue.empty()) {
+        Ref<SoundTrack> line(StartNextSound(0, queue.front()));
+        if (!line) co_return;  // the line stays at the head, as a line that never ends
+        co_await TrackEnded(line);
+        if (!queue.empty()) queue.erase(queue.begin());
+    }
 }
 
 bool SoundEffectsController::IsThisClipEnded(int _hashForCheck) {
@@ -215,19 +229,10 @@ bool SoundEffectsController::IsThisClipEnded(int _hashForCheck) {
     return c && c->GetHashCode() == _hashForCheck;
 }
 
-// Only the end of the track that plays the head of the queue moves the queue on. A one-off
-// track (Play_By_Name) or a track stopped by StopAll ends later, when the queue may hold
-// other lines: its end must neither drop one of them nor start the head a second time.
 void SoundEffectsController::OnTrackDestroyed(SoundTrack* track, bool atEndOfSound, float offset,
                                               AudioClipPtr clip) {
     auto& tracks = *list_PlayQueue_SoundTrack;
     std::erase_if(tracks, [track](const Ref<SoundTrack>& t) { return t.Raw() == track; });
-    if (headTrack_->Raw() != track) return;
-    headTrack_ = nullptr;
-    auto& queue = *list_PlayQueue;
-    if (queue.empty()) return;
-    queue.erase(queue.begin());
-    if (!queue.empty()) headTrack_ = Ref<SoundTrack>(StartNextSound(0, queue.front()));
 }
 
 void SoundEffectsController::PlayOneShotAtOrigin(AudioClipPtr clip) {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Statics.h"
 #include "framework/core/SafeEvent.h"
+#include "framework/core/Task.h"
 #include "framework/localization/Language.h"
 #include "game/core/SoundTrack.h"
 
@@ -76,8 +77,9 @@ private:
     static void OnTrackCompleted(SoundTrack* track, float offset) {}
     static void OnTrackDestroyed(SoundTrack* track, bool atEndOfSound, float offset, AudioClipPtr clip);
     static void OnLanguageChanged(framework::Language lang);
-    // The track playing the head of list_PlayQueue; null while none does.
-    static inline engine::Static<engine::Ref<SoundTrack>> headTrack_;
+    // Plays list_PlayQueue line after line, each once the one before has ended.
+    static framework::Task<> PlayQueue();
+    static inline engine::Static<framework::TaskHandle> queuePlayer_;
     static inline engine::Static<std::set<std::string>> reported_;  // names of missing clips told
     static inline engine::Static<std::string> voiceFolder_;
 };

@@ -143,4 +143,16 @@ void RegisterSoundTrack() {
     });
 }
 
+framework::task_detail::CallbackAwaiter TrackEnded(engine::Ref<SoundTrack> track) {
+    return framework::WhenCalled([track](std::function<void()> done) {
+        if (!track || track->destroyed) {
+            done();
+            return;
+        }
+        // The track's own event: it goes with the track, so nothing needs removing.
+        track->destroy_action +=
+            DestroySound([done = std::move(done)](SoundTrack*, bool, float, AudioClipPtr) { done(); });
+    });
+}
+
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "framework/core/SafeEvent.h"
+#include "framework/core/Task.h"
 
 namespace game {
 
@@ -88,5 +89,8 @@ private:
     void Advance(float d);
     static float Now();
 };
+
+// For a task: waits for the end of the track (at once when it has ended or is gone).
+framework::task_detail::CallbackAwaiter TrackEnded(engine::Ref<SoundTrack> track);
 
 }  // namespace game

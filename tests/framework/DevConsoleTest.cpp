@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Ui.h"
 #include "framework/devtools/CustomConsole.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::TestWorld;

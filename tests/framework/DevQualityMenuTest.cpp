@@ -9,7 +9,7 @@
 #include "framework/core/Settings.h"
 #include "framework/devtools/QualitySettingsMenu.h"
 #include "framework/ui/ClickBases.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::QualitySettings;

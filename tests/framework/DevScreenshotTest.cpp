@@ -7,7 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/render/Image.h"
 #include "framework/devtools/ScreenShootTaker.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using engine::KeyCode;
