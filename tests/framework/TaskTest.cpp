@@ -11,7 +11,7 @@
 #include "framework/core/Task.h"
 #include "framework/core/Waits.h"
 #include "framework/ui/ServiceFade.h"
-#include "tests/framework/FrameworkTestWorld.h"
+#include "tests/support/FixtureWorlds.h"
 
 using namespace framework;
 using testing_support::FrameworkWorld;
