@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/platform/InputScript.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "framework/core/Settings.h"
 #include "framework/devtools/DevTools.h"
+#include "game/Registry.h"
 #include "game/autoplay/Autoplay.h"
 #include "sdk/ads/AdsConfig.h"
 #include "sdk/plugins/NotificationPlugin.h"
@@ -38,6 +39,7 @@ int Run(int argc, char** argv) {
         std::fputs(app::Usage().c_str(), stdout);
         return 0;
     }
+    game::RegisterLayer();
     engine::InputScript script;
     if (!o.inputFile.empty() && !engine::InputScript::Load(o.inputFile, script, error)) {
         std::fprintf(stderr, "dragonbook: %s\n", error.c_str());
@@ -63,6 +65,9 @@ int Run(int argc, char** argv) {
     eo.seed = o.seed;
     eo.locale = o.lang;
     eo.offline = o.offline;
+    eo.identifier = "com.zunostudio.dragonbook";
+    eo.productName = "Dragon Book";
+    eo.companyName = "Zuno Studio";
     // The phone build carries the native vibration and notification plugins; other platforms
     // have no such classes.
     if (eo.platform == engine::RuntimePlatform::Android) {
@@ -76,10 +81,10 @@ int Run(int argc, char** argv) {
         settings.store_page_url = o.storePage;
         framework::ZunoSettings::Override(settings);
     }
-    std::optional<app::SceneWatch> until;
+    std::optional<engine::SceneWatch> until;
     std::string untilName;
     if (!o.untilScene.empty()) {
-        untilName = app::SceneWatch::ResolveScene(o.untilScene);
+        untilName = engine::SceneWatch::ResolveScene(o.untilScene);
         if (untilName.empty()) {
             std::fprintf(stderr, "dragonbook: --until-scene: the build list has no scene \"%s\"\n",
                          o.untilScene.c_str());
@@ -91,7 +96,7 @@ int Run(int argc, char** argv) {
     bool window = false;
     if (!o.headless) {
         engine::WindowOptions w;
-        w.title = "Dragon Book";
+        w.title = eo.productName;
         w.width = o.width;
         w.height = o.height;
         w.vsync = o.vsync;

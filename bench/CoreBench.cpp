@@ -80,7 +80,7 @@ static void BM_CoreFrame(benchmark::State& state) {
     for (auto _ : state)
         e.Step(1.0f / 60.0f);
     state.counters["routines"] = static_cast<double>(e.routines.size());
-    state.counters["updating"] = static_cast<double>(e.updateLists[0].size());
+    state.counters["updating"] = static_cast<double>(e.List(engine::DispatchList::Update).size());
 }
 BENCHMARK(BM_CoreFrame)->Unit(benchmark::kMicrosecond);
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneWatch.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Render.h"
 #include "framework/scenes/SceneLoaderBase.h"
@@ -113,7 +113,7 @@ void BM_GameAutoplayRun(benchmark::State& state) {
             game::Autoplay child({.age = 5});
             child.Start();
             e.Boot();
-            app::SceneWatch until("Map", 2);
+            engine::SceneWatch until("Map", 2);
             while (e.time.unscaledTime < 240) {
                 e.Step(kDt);
                 ++frames;
@@ -198,7 +198,7 @@ void BM_Scene2Autoplay(benchmark::State& state) {
             game::Autoplay child({.age = 5});
             child.Start();
             e.Boot("Scene2");
-            app::SceneWatch until("Map", 1);
+            engine::SceneWatch until("Map", 1);
             while (e.time.unscaledTime < 300) {
                 e.Step(kDt);
                 ++frames;

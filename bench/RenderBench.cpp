@@ -2,7 +2,7 @@
 // release build).
 #include <benchmark/benchmark.h>
 
-#include "engine/ui/SampleCanvas.h"
+#include "engine/samples/SampleCanvas.h"
 
 #include <random>
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/SceneWatch.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/render/Render.h"
 #include "framework/scenes/SceneLoaderBase.h"
 #include "framework/ui/ServiceFade.h"
@@ -48,7 +48,7 @@ void BM_WholeStory(benchmark::State& state) {
             game::Autoplay child({.age = 5});
             child.Start();
             e.Boot();
-            app::SceneWatch until("MainMenu", 2);
+            engine::SceneWatch until("MainMenu", 2);
             bool menu = false;
             while (e.time.unscaledTime < 3600 && !until.Reached()) {
                 e.Step(kDt);

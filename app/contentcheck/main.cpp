@@ -6,6 +6,7 @@
 
 #include "app/contentcheck/ContentCheck.h"
 #include "engine/core/Log.h"
+#include "game/Registry.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    game::RegisterLayer();
     std::string content = ZB_DEFAULT_CONTENT_DIR;
     std::vector<std::string> only;
     std::vector<std::string> args(argv + 1, argv + argc);

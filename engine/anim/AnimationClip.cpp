@@ -178,7 +178,9 @@ AnimatedProperty ColorChannel(int channel) {
     return p;
 }
 
-const bool builtIns = [] {
+}  // namespace
+
+void RegisterAnimationClip() {
     const char* channels[4] = {"color.r", "color.g", "color.b", "color.a"};
     for (int i = 0; i < 4; ++i)
         AnimatedProperties::Register(channels[i], ColorChannel(i));
@@ -217,9 +219,6 @@ const bool builtIns = [] {
     AnimatedProperties::Register("orthographicSize", ortho);
 
     RegisterJsonLoader<AnimationClip>({".anim.json"}, "AnimationClipError");
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace engine

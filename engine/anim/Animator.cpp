@@ -406,9 +406,7 @@ void Animator::Write(const AnimatorState& s, float time) {
     }
 }
 
-namespace {
-
-const bool registered = [] {
+void RegisterAnimator() {
     RegisterComponent<Animator>("Animator", [](FieldTable<Animator>& t) {
         t.Field("controller", &Animator::controller)
             .Field("speed", &Animator::speed)
@@ -436,9 +434,6 @@ const bool registered = [] {
         },
         nullptr,
     });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace engine

@@ -244,11 +244,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     return c;
 }
 
-namespace {
-const bool loader = [] {
+void RegisterAnimatorController() {
     RegisterJsonLoader<AnimatorController>({".controller.json"}, "AnimatorControllerError");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

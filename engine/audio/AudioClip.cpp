@@ -403,7 +403,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file
     return clip;
 }
 
-static const bool clipLoader = [] {
+void RegisterAudioClip() {
     ResourceStore::RegisterLoader(
         typeid(AudioClip), {".wav", ".ogg"},
         [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
@@ -412,7 +412,6 @@ static const bool clipLoader = [] {
             if (!clip) throw Exception(error, "AudioClipLoadException");
             return clip;
         });
-    return true;
-}();
+}
 
 }  // namespace engine

@@ -324,26 +324,28 @@ void AudioMixer::LeaveDeviceToProcessExit() {
 }
 
 // Window runs hear the mix; every run steps it with the frame's unscaled time.
-static const bool audioModule = RegisterEngineModule({
-    "audio",
-    0,
-    [](Engine& e) {
-        AudioMixer* m = AudioMixer::Current();
-        // Opening the sound card takes longer than the first frame, which does not wait for it.
-        if (!e.options().headless) m->OpenDeviceInBackground();
-        e.AddSystem(FramePhase::Audio, [&e] {
-            if (AudioMixer* mixer = AudioMixer::Current()) mixer->Advance(e.time.unscaledDeltaTime);
-        });
-    },
-    [](Engine& e) {
-        if (AudioMixer* m = AudioMixer::Current()) {
-            m->StopRecording();
-            if (e.QuitNotified())
-                m->LeaveDeviceToProcessExit();
-            else
-                m->CloseDevice();
-        }
-    },
-});
+void RegisterAudioMixer() {
+    RegisterEngineModule({
+        "audio",
+        0,
+        [](Engine& e) {
+            AudioMixer* m = AudioMixer::Current();
+            // Opening the sound card takes longer than the first frame, which does not wait for it.
+            if (!e.options().headless) m->OpenDeviceInBackground();
+            e.AddSystem(FramePhase::Audio, [&e] {
+                if (AudioMixer* mixer = AudioMixer::Current()) mixer->Advance(e.time.unscaledDeltaTime);
+            });
+        },
+        [](Engine& e) {
+            if (AudioMixer* m = AudioMixer::Current()) {
+                m->StopRecording();
+                if (e.QuitNotified())
+                    m->LeaveDeviceToProcessExit();
+                else
+                    m->CloseDevice();
+            }
+        },
+    });
+}
 
 }  // namespace engine

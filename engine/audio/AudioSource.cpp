@@ -138,16 +138,17 @@ void AudioSource::OnDisable() {
     Stop();
 }
 
-static const bool sourceRegistered = RegisterComponent<AudioSource>("AudioSource", [](auto& t) {
-    t.Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("loop", &AudioSource::loop)
-        .Field("mute", &AudioSource::mute)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
-});
-
-static const bool listenerRegistered = RegisterComponent<AudioListener>("AudioListener");
+void RegisterAudioSource() {
+    RegisterComponent<AudioSource>("AudioSource", [](auto& t) {
+        t.Field("clip", &AudioSource::clip)
+            .Field("volume", &AudioSource::volume)
+            .Field("pitch", &AudioSource::pitch)
+            .Field("loop", &AudioSource::loop)
+            .Field("mute", &AudioSource::mute)
+            .Field("playOnAwake", &AudioSource::playOnAwake)
+            .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause);
+    });
+    RegisterComponent<AudioListener>("AudioListener");
+}
 
 }  // namespace engine

@@ -23,27 +23,77 @@ std::string RuntimePlatformName(RuntimePlatform p);
 
 // Device languages with the platform's numbers.
 enum class SystemLanguage {
-    Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
-    English = 10, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
-    Indonesian = 20, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian,
-    Russian = 30, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish, Ukrainian, Vietnamese,
-    ChineseSimplified = 40, ChineseTraditional = 41, Unknown = 42, Hindi = 43,
+    Afrikaans = 0,
+    Arabic,
+    Basque,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Czech,
+    Danish,
+    Dutch,
+    English = 10,
+    Estonian,
+    Faroese,
+    Finnish,
+    French,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian = 20,
+    Italian,
+    Japanese,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian = 30,
+    SerboCroatian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+    ChineseSimplified = 40,
+    ChineseTraditional = 41,
+    Unknown = 42,
+    Hindi = 43,
 };
 std::string SystemLanguageName(SystemLanguage l);
 // From a locale such as "ru_RU.UTF-8" or "en"; Unknown when not recognised.
 SystemLanguage SystemLanguageFromLocale(const std::string& locale);
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+    NotReachable = 0,
+    ReachableViaCarrierDataNetwork = 1,
+    ReachableViaLocalAreaNetwork = 2
+};
 
-enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+enum class ScreenOrientation {
+    Unknown = 0,
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 struct ApplicationInfo {
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
     bool isEditor = false;
-    std::string identifier = "com.zunostudio.dragonbook";
+    std::string identifier;  // the game's, from EngineOptions
     std::string version = "1.0.0";
-    std::string productName = "Dragon Book";
-    std::string companyName = "Zuno Studio";
+    std::string productName;
+    std::string companyName;
     SystemLanguage systemLanguage = SystemLanguage::English;
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::string persistentDataPath, temporaryCachePath, streamingAssetsPath, dataPath;
@@ -121,8 +171,8 @@ public:
 class Random {
 public:
     static void InitState(unsigned seed);
-    static float value();                       // [0, 1]
-    static float Range(float min, float max);   // [min, max]
+    static float value();                      // [0, 1]
+    static float Range(float min, float max);  // [min, max]
     static int Range(int min, int maxExclusive);
 };
 

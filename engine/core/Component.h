@@ -19,6 +19,10 @@ class Transform;
 struct TypeInfo;
 GameObject* NewDormantObject(const std::string& name, bool rect, bool asset);
 
+// The engine's per-frame dispatch lists, one per hook a component may override.
+enum class DispatchList { Update, LateUpdate, FixedUpdate };
+inline constexpr int kDispatchLists = 3;
+
 class Component : public Object {
 public:
     Component() = default;
@@ -90,8 +94,8 @@ private:
     bool started_ = false;
     bool live_ = false;  // OnEnable ran and OnDisable not yet
     bool startQueued_ = false;
-    int slots_[3] = {-1, -1, -1};  // index in update, late-update and fixed-update lists
-    unsigned char skip_ = 0;       // bit per list: the hook is not overridden
+    int slots_[kDispatchLists] = {-1, -1, -1};  // index in each dispatch list
+    unsigned char skip_ = 0;                    // bit per list: the hook is not overridden
 };
 
 }  // namespace engine

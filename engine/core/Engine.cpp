@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Statics.h"
@@ -13,6 +14,11 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+
+// A component's bit in its skip_ mask.
+unsigned char Bit(DispatchList l) {
+    return static_cast<unsigned char>(1u << static_cast<int>(l));
+}
 
 std::vector<EngineModule>& Modules() {
     static std::vector<EngineModule> m;
@@ -34,9 +40,12 @@ std::vector<std::function<void()>>& StaticResets() {
 }
 }  // namespace
 
-void WorldStatics::Register(std::function<void()> reset) { StaticResets().push_back(std::move(reset)); }
+void WorldStatics::Register(std::function<void()> reset) {
+    StaticResets().push_back(std::move(reset));
+}
 void WorldStatics::ResetAll() {
-    for (auto& r : StaticResets()) r();
+    for (auto& r : StaticResets())
+        r();
 }
 
 bool RegisterEngineModule(EngineModule m) {
@@ -48,12 +57,17 @@ bool RegisterEntryPoint(EntryPhase phase, std::string name, std::function<void()
     return true;
 }
 
-Engine* Engine::Current() { return g_current; }
-bool Engine::IsMainThread() { return g_current && std::this_thread::get_id() == g_current->mainThread; }
+Engine* Engine::Current() {
+    return g_current;
+}
+bool Engine::IsMainThread() {
+    return g_current && std::this_thread::get_id() == g_current->mainThread;
+}
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (g_current) throw Exception("only one Engine may exist at a time", "InvalidOperationException");
     g_current = this;
+    RegisterLayer();  // the layers above register theirs before their first world
     WorldStatics::ResetAll();
     rng.seed(options_.seed);
     screen.width = options_.width;
@@ -62,6 +76,9 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     app.platform = options_.platform;
     app.headless = options_.headless;
     app.version = ZB_VERSION;
+    app.identifier = options_.identifier;
+    app.productName = options_.productName;
+    app.companyName = options_.companyName;
     std::string locale = options_.locale;
     if (locale.empty())
         for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
@@ -70,7 +87,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
                 break;
             }
     app.systemLanguage = SystemLanguageFromLocale(locale);
-    if (app.systemLanguage == SystemLanguage::Unknown && (locale.empty() || locale == "C" || locale == "POSIX"))
+    if (app.systemLanguage == SystemLanguage::Unknown &&
+        (locale.empty() || locale == "C" || locale == "POSIX"))
         app.systemLanguage = SystemLanguage::English;
     if (options_.offline) app.reachability = NetworkReachability::NotReachable;
 
@@ -93,7 +111,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
     if (in) {
         try {
             auto j = nlohmann::json::parse(in);
-            for (auto& n : j.at("scenes")) buildList_.push_back(n.get<std::string>());
+            for (auto& n : j.at("scenes"))
+                buildList_.push_back(n.get<std::string>());
         } catch (const std::exception& e) {
             buildList_.clear();  // a list read halfway would number the scenes wrongly
             Debug::LogError("Scenes/BuildList.json: " + Excerpt(e.what(), 300));
@@ -107,7 +126,8 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 
     if (options_.loadModules) {
         std::vector<const EngineModule*> mods;
-        for (auto& m : Modules()) mods.push_back(&m);
+        for (auto& m : Modules())
+            mods.push_back(&m);
         std::stable_sort(mods.begin(), mods.end(), [](auto* a, auto* b) { return a->order < b->order; });
         for (auto* m : mods) {
             if (m->start) Guarded([&] { m->start(*this); });
@@ -119,8 +139,10 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
 Engine::~Engine() {
     // Scenes first (with their hooks), then templates, then the modules.
     std::vector<int> handles;
-    for (auto& s : scenes) handles.push_back(s->handle);
-    for (int h : handles) UnloadSceneNow(h, false);
+    for (auto& s : scenes)
+        handles.push_back(s->handle);
+    for (int h : handles)
+        UnloadSceneNow(h, false);
     loadOps.clear();
     routines.clear();
     resources.Clear();
@@ -186,7 +208,8 @@ bool Engine::Boot(const std::string& firstScene) {
     op.op = std::make_shared<AsyncOperation>();
     LoadContext ctx;
     std::string error;
-    extern bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
+    extern bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots,
+                               std::string& error);
     if (!BuildSceneFile(ScenePath(name), op.roots, error)) Debug::LogError(error);
     ActivateLoaded(op);
     op.op->Complete();
@@ -208,12 +231,23 @@ void Engine::Step(float dt) {
     RunPhase(FramePhase::Input);
     for (const InputEvent& e : input.BeginFrame()) {
         switch (e.type) {
-            case InputEvent::Pause: NotifyPause(true); break;
-            case InputEvent::Resume: NotifyPause(false); break;
-            case InputEvent::FocusLost: NotifyFocus(false); break;
-            case InputEvent::FocusGained: NotifyFocus(true); break;
-            case InputEvent::Quit: RequestQuit(); break;
-            default: break;
+            case InputEvent::Pause:
+                NotifyPause(true);
+                break;
+            case InputEvent::Resume:
+                NotifyPause(false);
+                break;
+            case InputEvent::FocusLost:
+                NotifyFocus(false);
+                break;
+            case InputEvent::FocusGained:
+                NotifyFocus(true);
+                break;
+            case InputEvent::Quit:
+                RequestQuit();
+                break;
+            default:
+                break;
         }
     }
 
@@ -222,26 +256,27 @@ void Engine::Step(float dt) {
 
     fixedAccumulator_ += time.deltaTime;
     int fixedSteps = 0;
-    while (fixedAccumulator_ >= time.fixedDeltaTime && time.fixedDeltaTime > 0 && fixedSteps < 8) {
+    while (fixedAccumulator_ >= time.fixedDeltaTime && time.fixedDeltaTime > 0 &&
+           fixedSteps < kMaxFixedStepsPerFrame) {
         time.inFixedStep = true;
         time.fixedTime += time.fixedDeltaTime;
-        RunList(2);
-        ResumeRoutines(2);
+        RunList(DispatchList::FixedUpdate);
+        ResumeRoutines(RoutinePass::FixedStep);
         time.inFixedStep = false;
         fixedAccumulator_ -= time.fixedDeltaTime;
         ++fixedSteps;
     }
-    if (fixedSteps == 8) fixedAccumulator_ = 0;
+    if (fixedSteps == kMaxFixedStepsPerFrame) fixedAccumulator_ = 0;
 
-    RunList(0);
-    ResumeRoutines(0);
-    RunList(1);
+    RunList(DispatchList::Update);
+    ResumeRoutines(RoutinePass::AfterUpdate);
+    RunList(DispatchList::LateUpdate);
     RunPhase(FramePhase::Tweens);
     RunPhase(FramePhase::Animation);
     RunPhase(FramePhase::Audio);
     RunPhase(FramePhase::Render);
     RunPhase(FramePhase::PostRender);
-    ResumeRoutines(1);
+    ResumeRoutines(RoutinePass::EndOfFrame);
     ProcessDestroys();
     CompactLists();
 }
@@ -319,7 +354,8 @@ void Engine::UnloadSceneNow(int handle, bool notifyActiveChange) {
     SceneData* s = FindScene(handle);
     if (!s) return;
     auto roots = s->roots;
-    for (GameObject* r : roots) DestroyNow(r);
+    for (GameObject* r : roots)
+        DestroyNow(r);
     s->loaded = false;
     Scene gone(handle);
     bool activeChanged = false;
@@ -344,14 +380,16 @@ void Engine::ActivateLoaded(LoadOp& op) {
         std::vector<int> handles;
         for (auto& s : scenes)
             if (s->handle != dontDestroyScene) handles.push_back(s->handle);
-        for (int h : handles) UnloadSceneNow(h, false);
+        for (int h : handles)
+            UnloadSceneNow(h, false);
         // What only the scenes just unloaded held (their pictures, sounds) goes with them; the
         // new scene's resources are held by its objects already, and a long run stays small.
         resources.UnloadUnused();
     }
     SceneData& s = NewScene(op.name, op.buildIndex);
     int handle = s.handle;
-    for (GameObject* r : op.roots) AttachRoot(r, handle);
+    for (GameObject* r : op.roots)
+        AttachRoot(r, handle);
     if (op.mode == LoadSceneMode::Single || !FindScene(activeScene)) activeScene = handle;
     auto roots = std::move(op.roots);
     op.roots.clear();
@@ -360,7 +398,8 @@ void Engine::ActivateLoaded(LoadOp& op) {
     sceneLoaded.Invoke(Scene(handle), op.mode);
 }
 
-extern bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots, std::string& error);
+extern bool BuildSceneFile(const std::filesystem::path& file, std::vector<GameObject*>& roots,
+                           std::string& error);
 void DeleteDormantTree(GameObject* g);
 
 void Engine::ProcessLoads() {
@@ -423,7 +462,8 @@ void Engine::BringToLife(const std::vector<GameObject*>& roots) {
     }
     std::vector<GameObject*> active;
     for (GameObject* r : roots) {
-        bool parentActive = !r->transform_->parent_ || r->transform_->parent_->gameObject()->activeInHierarchy_;
+        bool parentActive =
+            !r->transform_->parent_ || r->transform_->parent_->gameObject()->activeInHierarchy_;
         r->UpdateActiveInHierarchy(parentActive, active);
     }
     OnActivated(active);
@@ -494,49 +534,60 @@ void Engine::RunStarts() {
 }
 
 void Engine::AddToLists(Component* c) {
-    for (int i = 0; i < 3; ++i) {
-        if ((c->skip_ & (1 << i)) || c->slots_[i] >= 0) continue;
+    for (int i = 0; i < kDispatchLists; ++i) {
+        if ((c->skip_ & Bit(static_cast<DispatchList>(i))) || c->slots_[i] >= 0) continue;
         c->slots_[i] = static_cast<int>(updateLists[i].size());
         updateLists[i].push_back(c);
     }
 }
 
 void Engine::RemoveFromLists(Component* c) {
-    for (int i = 0; i < 3; ++i) LeaveList(c, i);
+    for (int i = 0; i < kDispatchLists; ++i)
+        LeaveList(c, static_cast<DispatchList>(i));
 }
 
-void Engine::LeaveList(Component* c, int list) {
-    int s = c->slots_[list];
-    if (s >= 0 && s < static_cast<int>(updateLists[list].size()) && updateLists[list][s] == c) {
-        updateLists[list][s] = nullptr;
+void Engine::LeaveList(Component* c, DispatchList list) {
+    const int i = static_cast<int>(list);
+    int s = c->slots_[i];
+    if (s >= 0 && s < static_cast<int>(updateLists[i].size()) && updateLists[i][s] == c) {
+        updateLists[i][s] = nullptr;
         listsNeedCompaction_ = true;
     }
-    c->slots_[list] = -1;
+    c->slots_[i] = -1;
 }
 
-void Engine::RunList(int list) {
-    auto& l = updateLists[list];
-    ++walking_[list];
+void Engine::RunList(DispatchList list) {
+    auto& l = List(list);
+    int& walking = walking_[static_cast<int>(list)];
+    ++walking;
     for (size_t k = 0; k < l.size(); ++k) {
         Component* c = l[k];
         if (!c) continue;
         try {
-            if (list == 0) c->Update();
-            else if (list == 1) c->LateUpdate();
-            else c->FixedUpdate();
+            switch (list) {
+                case DispatchList::Update:
+                    c->Update();
+                    break;
+                case DispatchList::LateUpdate:
+                    c->LateUpdate();
+                    break;
+                case DispatchList::FixedUpdate:
+                    c->FixedUpdate();
+                    break;
+            }
         } catch (const std::exception& e) {
             Debug::LogException(e);
         } catch (...) {
             Debug::LogError("unknown exception in a component hook");
         }
     }
-    --walking_[list];
+    --walking;
 }
 
 void Engine::CompactLists() {
     if (listsNeedCompaction_) {
         listsNeedCompaction_ = false;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kDispatchLists; ++i) {
             auto& l = updateLists[i];
             size_t w = 0;
             for (size_t r = 0; r < l.size(); ++r)
@@ -562,16 +613,16 @@ void Engine::CompactLists() {
 
 // A base hook leaves only its own list: the component keeps its place in the others.
 void Component::Update() {
-    skip_ |= 1;
-    if (auto* e = Engine::Current()) e->LeaveList(this, 0);
+    skip_ |= Bit(DispatchList::Update);
+    if (auto* e = Engine::Current()) e->LeaveList(this, DispatchList::Update);
 }
 void Component::LateUpdate() {
-    skip_ |= 2;
-    if (auto* e = Engine::Current()) e->LeaveList(this, 1);
+    skip_ |= Bit(DispatchList::LateUpdate);
+    if (auto* e = Engine::Current()) e->LeaveList(this, DispatchList::LateUpdate);
 }
 void Component::FixedUpdate() {
-    skip_ |= 4;
-    if (auto* e = Engine::Current()) e->LeaveList(this, 2);
+    skip_ |= Bit(DispatchList::FixedUpdate);
+    if (auto* e = Engine::Current()) e->LeaveList(this, DispatchList::FixedUpdate);
 }
 
 void Engine::ScheduleDestroy(Object* obj, float delay) {
@@ -590,8 +641,10 @@ void Engine::ProcessDestroys() {
         std::vector<Ref<Object>> due;
         std::vector<PendingDestroy> later;
         for (auto& d : destroys_) {
-            if (d.at <= time.time) due.push_back(d.target);
-            else later.push_back(d);
+            if (d.at <= time.time)
+                due.push_back(d.target);
+            else
+                later.push_back(d);
         }
         destroys_ = std::move(later);
         if (due.empty()) break;
@@ -688,7 +741,7 @@ void Engine::AdvanceRoutine(RoutineState& r) {
     }
 }
 
-void Engine::ResumeRoutines(int pass) {
+void Engine::ResumeRoutines(RoutinePass pass) {
     size_t n = routines.size();
     for (size_t i = 0; i < n; ++i) {
         RoutineState* r = routines[i].get();
@@ -701,16 +754,30 @@ void Engine::ResumeRoutines(int pass) {
         bool later = time.frameCount > r->yieldFrame;
         bool ready = false;
         switch (w.kind) {
-            case YieldKind::EndOfFrame: ready = pass == 1; break;
-            case YieldKind::FixedStep: ready = pass == 2; break;
+            case YieldKind::EndOfFrame:
+                ready = pass == RoutinePass::EndOfFrame;
+                break;
+            case YieldKind::FixedStep:
+                ready = pass == RoutinePass::FixedStep;
+                break;
             default:
-                if (pass != 0 || !later) break;
+                if (pass != RoutinePass::AfterUpdate || !later) break;
                 switch (w.kind) {
-                    case YieldKind::NextFrame: ready = true; break;
-                    case YieldKind::Seconds: ready = time.time >= r->resumeAt; break;
-                    case YieldKind::RealSeconds: ready = time.unscaledTime >= r->resumeAt; break;
-                    case YieldKind::Async: ready = !w.async || w.async->isDone; break;
-                    case YieldKind::Routine: ready = !w.routine.IsRunning(); break;
+                    case YieldKind::NextFrame:
+                        ready = true;
+                        break;
+                    case YieldKind::Seconds:
+                        ready = time.time >= r->resumeAt;
+                        break;
+                    case YieldKind::RealSeconds:
+                        ready = time.unscaledTime >= r->resumeAt;
+                        break;
+                    case YieldKind::Async:
+                        ready = !w.async || w.async->isDone;
+                        break;
+                    case YieldKind::Routine:
+                        ready = !w.routine.IsRunning();
+                        break;
                     case YieldKind::Condition:
                         try {
                             ready = !w.keepWaiting || !w.keepWaiting();
@@ -719,7 +786,9 @@ void Engine::ResumeRoutines(int pass) {
                             StopRoutine(*r);
                         }
                         break;
-                    default: ready = true; break;
+                    default:
+                        ready = true;
+                        break;
                 }
         }
         if (ready && !r->finished) AdvanceRoutine(*r);
@@ -742,18 +811,44 @@ static TimeState& T() {
     static TimeState fallback;
     return g_current ? g_current->time : fallback;
 }
-float Time::time() { return static_cast<float>(T().time); }
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time::fixedTime() { return static_cast<float>(T().fixedTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(T().realtimeSinceStartup); }
-float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float s) { T().timeScale = std::max(0.0f, s); }
-long long Time::frameCount() { return T().frameCount; }
-double Time::timeAsDouble() { return T().time; }
-double Time::unscaledTimeAsDouble() { return T().unscaledTime; }
-const TimeState& Time::State() { return T(); }
+float Time::time() {
+    return static_cast<float>(T().time);
+}
+float Time::deltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(T().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
+float Time::fixedTime() {
+    return static_cast<float>(T().fixedTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(T().realtimeSinceStartup);
+}
+float Time::timeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float s) {
+    T().timeScale = std::max(0.0f, s);
+}
+long long Time::frameCount() {
+    return T().frameCount;
+}
+double Time::timeAsDouble() {
+    return T().time;
+}
+double Time::unscaledTimeAsDouble() {
+    return T().unscaledTime;
+}
+const TimeState& Time::State() {
+    return T();
+}
 
 }  // namespace engine

@@ -35,6 +35,8 @@ struct EngineOptions {
     std::string locale;       // empty: from the environment (LC_ALL, LC_MESSAGES, LANG)
     bool offline = false;     // reachability NotReachable
     bool loadModules = true;  // start the registered engine modules (rendering, audio…)
+    // Who the game is (Application::identifier, productName, companyName): the app says.
+    std::string identifier, productName, companyName;
 };
 
 // Places in the frame where modules hook their per-frame work.
@@ -151,11 +153,12 @@ public:
     void UnloadSceneNow(int handle, bool notifyActiveChange = true);
     void ActivateLoaded(LoadOp& op);
 
-    std::vector<Component*> updateLists[3];  // Update, LateUpdate, FixedUpdate
+    std::vector<Component*> updateLists[kDispatchLists];  // by DispatchList
+    std::vector<Component*>& List(DispatchList l) { return updateLists[static_cast<int>(l)]; }
     std::vector<Component*> startQueue;
     void AddToLists(Component* c);
     void RemoveFromLists(Component* c);
-    void LeaveList(Component* c, int list);
+    void LeaveList(Component* c, DispatchList list);
 
     std::vector<std::shared_ptr<RoutineState>> routines;
     RoutineHandle StartRoutine(Component* host, Enumerator e);
@@ -163,12 +166,17 @@ public:
     void StopRoutinesOf(const Component* host);
     void StopRoutinesOfInactive();
     void AdvanceRoutine(RoutineState& r);
-    void ResumeRoutines(int pass);  // 0 after update, 1 end of frame, 2 fixed step
+    // Where in the frame waiting routines are resumed.
+    enum class RoutinePass { AfterUpdate, EndOfFrame, FixedStep };
+    void ResumeRoutines(RoutinePass pass);
+    // A frame runs at most this many fixed steps and drops the rest of a longer stall, so a
+    // slow frame does not make the next ones slower still catching up.
+    static constexpr int kMaxFixedStepsPerFrame = 8;
 
 private:
     void RunPhase(FramePhase phase);
     void RunStarts();
-    void RunList(int list);
+    void RunList(DispatchList list);
     void ProcessLoads();
     void ProcessDestroys();
     void CompactLists();
@@ -193,7 +201,7 @@ private:
     int nextSceneHandle_ = 1;
     std::vector<const EngineModule*> startedModules_;
     double fixedAccumulator_ = 0;
-    int walking_[3] = {0, 0, 0};  // nesting of list walks (removals defer compaction)
+    int walking_[kDispatchLists] = {0, 0, 0};  // nesting of list walks (removals defer compaction)
     bool listsNeedCompaction_ = false;
 };
 

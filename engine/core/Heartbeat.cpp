@@ -7,11 +7,13 @@
 
 namespace engine {
 
-static const bool heartbeatRegistered = RegisterComponent<Heartbeat>("Heartbeat", [](auto& t) {
-    t.Field("key", &Heartbeat::key)
-        .Field("interval", &Heartbeat::interval)
-        .Field("message", &Heartbeat::message);
-});
+void RegisterHeartbeat() {
+    RegisterComponent<Heartbeat>("Heartbeat", [](auto& t) {
+        t.Field("key", &Heartbeat::key)
+            .Field("interval", &Heartbeat::interval)
+            .Field("message", &Heartbeat::message);
+    });
+}
 
 // Beats while enabled and active.
 void Heartbeat::OnEnable() {

@@ -23,8 +23,10 @@ std::map<std::type_index, LoaderEntry>& Loaders() {
 
 std::string Normalize(std::string p) {
     std::replace(p.begin(), p.end(), '\\', '/');
-    while (!p.empty() && p.back() == '/') p.pop_back();
-    while (!p.empty() && p.front() == '/') p.erase(0, 1);
+    while (!p.empty() && p.back() == '/')
+        p.pop_back();
+    while (!p.empty() && p.front() == '/')
+        p.erase(0, 1);
     return p;
 }
 
@@ -130,7 +132,8 @@ std::shared_ptr<Resource> ResourceStore::Load(std::type_index type, const std::s
     return r;
 }
 
-std::vector<std::shared_ptr<Resource>> ResourceStore::LoadAll(std::type_index type, const std::string& rawFolder) {
+std::vector<std::shared_ptr<Resource>> ResourceStore::LoadAll(std::type_index type,
+                                                              const std::string& rawFolder) {
     std::vector<std::shared_ptr<Resource>> out;
     auto it = Loaders().find(type);
     std::string folder = Normalize(rawFolder);
@@ -140,7 +143,8 @@ std::vector<std::shared_ptr<Resource>> ResourceStore::LoadAll(std::type_index ty
     if (!std::filesystem::is_directory(dir, ec)) return out;
     std::vector<std::filesystem::path> files;
     for (auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-        if (e.is_regular_file() && !StemFor(e.path(), it->second.extensions).empty()) files.push_back(e.path());
+        if (e.is_regular_file() && !StemFor(e.path(), it->second.extensions).empty())
+            files.push_back(e.path());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
         std::string stem = StemFor(f, it->second.extensions);
@@ -162,30 +166,37 @@ void ResourceStore::UnloadUnused() {
     // A resource is unused when only the two caches hold it (one or more name entries and
     // one file entry).
     std::map<const Resource*, long> cacheRefs;
-    for (auto& [k, r] : cache_) ++cacheRefs[r.get()];
-    for (auto& [k, r] : byFile_) ++cacheRefs[r.get()];
+    for (auto& [k, r] : cache_)
+        ++cacheRefs[r.get()];
+    for (auto& [k, r] : byFile_)
+        ++cacheRefs[r.get()];
     std::set<const Resource*> unused;
     for (auto& [k, r] : byFile_)
-        if (r.use_count() == cacheRefs[r.get()] && !dynamic_cast<TemplateAsset*>(r.get())) unused.insert(r.get());
+        if (r.use_count() == cacheRefs[r.get()] && !dynamic_cast<TemplateAsset*>(r.get()))
+            unused.insert(r.get());
     std::erase_if(cache_, [&](auto& p) { return unused.count(p.second.get()) != 0; });
     std::erase_if(byFile_, [&](auto& p) { return unused.count(p.second.get()) != 0; });
 }
 
-ResourceStore& Resources::Store() { return Engine::Current()->resources; }
-void Resources::UnloadUnusedAssets() { Store().UnloadUnused(); }
+ResourceStore& Resources::Store() {
+    return Engine::Current()->resources;
+}
+void Resources::UnloadUnusedAssets() {
+    Store().UnloadUnused();
+}
 
-static const bool textLoader = [] {
-    ResourceStore::RegisterLoader(typeid(TextAsset), {".json", ".txt", ".xml", ".csv", ".bytes"},
-                                  [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
-                                      std::ifstream in(file, std::ios::binary);
-                                      if (!in) return nullptr;
-                                      auto t = std::make_shared<TextAsset>();
-                                      std::ostringstream ss;
-                                      ss << in.rdbuf();
-                                      t->text = ss.str();
-                                      return t;
-                                  });
-    return true;
-}();
+void RegisterResources() {
+    ResourceStore::RegisterLoader(
+        typeid(TextAsset), {".json", ".txt", ".xml", ".csv", ".bytes"},
+        [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
+            std::ifstream in(file, std::ios::binary);
+            if (!in) return nullptr;
+            auto t = std::make_shared<TextAsset>();
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            t->text = ss.str();
+            return t;
+        });
+}
 
 }  // namespace engine

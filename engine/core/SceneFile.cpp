@@ -93,17 +93,6 @@ bool SetField(Component* c, std::string_view field, const Json& value) {
     return true;
 }
 
-static const bool transformsRegistered = [] {
-    TypeInfo t;
-    t.name = "Transform";
-    t.type = typeid(Transform);
-    TypeRegistry::Add(t);
-    t.name = "RectTransform";
-    t.type = typeid(RectTransform);
-    TypeRegistry::Add(t);
-    return true;
-}();
-
 // ---- load context -------------------------------------------------------------------
 
 std::string LoadContext::Where() const {
@@ -643,7 +632,14 @@ TemplateAsset::~TemplateAsset() {
     DeleteDormantTree(root);
 }
 
-static const bool templateLoader = [] {
+void RegisterSceneFile() {
+    TypeInfo t;
+    t.name = "Transform";
+    t.type = typeid(Transform);
+    TypeRegistry::Add(t);
+    t.name = "RectTransform";
+    t.type = typeid(RectTransform);
+    TypeRegistry::Add(t);
     ResourceStore::RegisterLoader(
         typeid(TemplateAsset), {".prefab.json"},
         [](const std::filesystem::path& file, const std::string& path) -> std::shared_ptr<Resource> {
@@ -661,8 +657,7 @@ static const bool templateLoader = [] {
             }
             return t;
         });
-    return true;
-}();
+}
 
 GameObject* Resources::LoadTemplate(const std::string& path) {
     auto t = std::dynamic_pointer_cast<TemplateAsset>(Store().Load(typeid(TemplateAsset), path));

@@ -463,28 +463,30 @@ std::string WebRequest::GetResponseHeader(const std::string& name) const {
 
 // Completes the world's requests on the main thread, at the start of each frame. When the
 // world ends, whatever still runs is aborted without callbacks into a world that is gone.
-static const bool netModule = RegisterEngineModule({
-    "net",
-    0,
-    [](Engine& e) {
-        e.AddSystem(FramePhase::Input, [] {
-            auto pending = *g_inFlight;  // completion handlers may send new requests
-            for (auto& w : pending)
-                if (auto r = w.lock()) r->Poll();
-            std::erase_if(*g_inFlight, [](auto& w) {
-                auto r = w.lock();
-                return !r || r->isDone;
+void RegisterWebRequest() {
+    RegisterEngineModule({
+        "net",
+        0,
+        [](Engine& e) {
+            e.AddSystem(FramePhase::Input, [] {
+                auto pending = *g_inFlight;  // completion handlers may send new requests
+                for (auto& w : pending)
+                    if (auto r = w.lock()) r->Poll();
+                std::erase_if(*g_inFlight, [](auto& w) {
+                    auto r = w.lock();
+                    return !r || r->isDone;
+                });
             });
-        });
-    },
-    [](Engine&) {
-        for (auto& w : *g_inFlight)
-            if (auto r = w.lock()) {
-                r->completed.Clear();
-                r->Abort();
-            }
-        g_inFlight->clear();
-    },
-});
+        },
+        [](Engine&) {
+            for (auto& w : *g_inFlight)
+                if (auto r = w.lock()) {
+                    r->completed.Clear();
+                    r->Abort();
+                }
+            g_inFlight->clear();
+        },
+    });
+}
 
 }  // namespace engine

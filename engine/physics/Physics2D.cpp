@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/SlotList.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/Statics.h"
 
 namespace engine {
@@ -347,7 +347,7 @@ std::vector<RaycastHit> Physics::RaycastAll(Ray, float, int) {
     return {};
 }
 
-static const bool registered = [] {
+void RegisterPhysics2D() {
     RegisterComponent<Collider2D>("Collider2D", [](auto& t) {
         t.Field("offset", &Collider2D::offset).Field("isTrigger", &Collider2D::isTrigger);
     });
@@ -357,7 +357,6 @@ static const bool registered = [] {
         "CircleCollider2D", [](auto& t) { t.Field("radius", &CircleCollider2D::radius); });
     RegisterComponent<PolygonCollider2D, Collider2D>(
         "PolygonCollider2D", [](auto& t) { t.Field("points", &PolygonCollider2D::points); });
-    return true;
-}();
+}
 
 }  // namespace engine

@@ -227,6 +227,7 @@ bool Platform::OpenWindow(const WindowOptions& options) {
     WindowOptions o = options;
     if (o.width <= 0) o.width = e->screen.width;
     if (o.height <= 0) o.height = e->screen.height;
+    if (o.title.empty()) o.title = e->app.productName;
     std::string error;
     auto b = WindowBackend::Create(o, error);
     if (!b) {

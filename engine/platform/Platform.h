@@ -4,7 +4,7 @@
 // the frame clock of a window, and screenshots of a run.
 //
 //   engine::Engine e(options);                 // headless: drawn off screen at once
-//   if (!options.headless) engine::Platform::OpenWindow({.title = "Dragon Book"});
+//   if (!options.headless) engine::Platform::OpenWindow({.title = "My Game"});
 //   engine::ScreenshotRecorder shots;
 //   if (!folder.empty()) shots.Start(folder, 5.0);
 //   while (!e.QuitRequested()) e.Step(options.headless ? 1 / 60.f : engine::Platform::FrameDelta());

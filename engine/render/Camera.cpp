@@ -133,7 +133,7 @@ Ray Camera::ScreenPointToRay(Vector3 screen) const {
     return {t->position(), (far - t->position()).normalized()};
 }
 
-static const bool registered = [] {
+void RegisterCamera() {
     RegisterComponent<Camera>("Camera", [](auto& t) {
         t.Field("orthographic", &Camera::orthographic)
             .Field("orthographicSize", &Camera::orthographicSize)
@@ -148,7 +148,6 @@ static const bool registered = [] {
             .Field("targetTexture", &Camera::targetTexture)
             .Field("overUi", &Camera::overUi);
     });
-    return true;
-}();
+}
 
 }  // namespace engine

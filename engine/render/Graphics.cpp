@@ -325,31 +325,34 @@ void Graphics::RenderFrame() {
     ++st.frames;
 }
 
-static const bool registered = RegisterEngineModule(
-    {"render", 100,
-     [](Engine& e) {
-         g_state = new RenderState();
-         g_state->engine = &e;
-         if (e.options().headless) {
-             std::string error;
-             g_state->backend = OffscreenBackend::Create(e.screen.width, e.screen.height, error);
-             if (!g_state->backend) Debug::LogError("rendering is off: " + error);
-         }
-         g_state->systemId = e.AddSystem(FramePhase::Render, [] {
-             RenderState& st = *g_state;
-             bool headless = st.backend && st.backend->headless();
-             bool skip = headless && st.onDemand
-                             ? !FrameWanted(st)
-                             : st.drawInterval > 1 && headless && st.pendingShots.empty() &&
-                                   st.engine->time.frameCount % st.drawInterval != 0;
-             if (!skip) Graphics::RenderFrame();
-         });
-     },
-     [](Engine& e) {
-         if (!g_state) return;
-         e.RemoveSystem(g_state->systemId);
-         delete g_state;
-         g_state = nullptr;
-     }});
+void RegisterGraphics() {
+    RegisterEngineModule({"render", 100,
+                          [](Engine& e) {
+                              g_state = new RenderState();
+                              g_state->engine = &e;
+                              if (e.options().headless) {
+                                  std::string error;
+                                  g_state->backend =
+                                      OffscreenBackend::Create(e.screen.width, e.screen.height, error);
+                                  if (!g_state->backend) Debug::LogError("rendering is off: " + error);
+                              }
+                              g_state->systemId = e.AddSystem(FramePhase::Render, [] {
+                                  RenderState& st = *g_state;
+                                  bool headless = st.backend && st.backend->headless();
+                                  bool skip = headless && st.onDemand
+                                                  ? !FrameWanted(st)
+                                                  : st.drawInterval > 1 && headless &&
+                                                        st.pendingShots.empty() &&
+                                                        st.engine->time.frameCount % st.drawInterval != 0;
+                                  if (!skip) Graphics::RenderFrame();
+                              });
+                          },
+                          [](Engine& e) {
+                              if (!g_state) return;
+                              e.RemoveSystem(g_state->systemId);
+                              delete g_state;
+                              g_state = nullptr;
+                          }});
+}
 
 }  // namespace engine

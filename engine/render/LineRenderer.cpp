@@ -119,16 +119,18 @@ void LineRenderer::Render(RenderContext& ctx) {
                               indices_.data(), static_cast<int>(indices_.size()));
 }
 
-static const bool registered = RegisterComponent<LineRenderer, Renderer>("LineRenderer", [](auto& t) {
-    t.Field("positions", &LineRenderer::positions)
-        .Field("startWidth", &LineRenderer::startWidth)
-        .Field("endWidth", &LineRenderer::endWidth)
-        .Field("widthMultiplier", &LineRenderer::widthMultiplier)
-        .Field("startColor", &LineRenderer::startColor)
-        .Field("endColor", &LineRenderer::endColor)
-        .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-        .Field("loop", &LineRenderer::loop)
-        .Field("texture", &LineRenderer::texture);
-});
+void RegisterLineRenderer() {
+    RegisterComponent<LineRenderer, Renderer>("LineRenderer", [](auto& t) {
+        t.Field("positions", &LineRenderer::positions)
+            .Field("startWidth", &LineRenderer::startWidth)
+            .Field("endWidth", &LineRenderer::endWidth)
+            .Field("widthMultiplier", &LineRenderer::widthMultiplier)
+            .Field("startColor", &LineRenderer::startColor)
+            .Field("endColor", &LineRenderer::endColor)
+            .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+            .Field("loop", &LineRenderer::loop)
+            .Field("texture", &LineRenderer::texture);
+    });
+}
 
 }  // namespace engine

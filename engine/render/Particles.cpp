@@ -308,27 +308,29 @@ void ParticleSystem::Render(RenderContext& ctx) {
     ctx.backend->SetBlendMode(BlendMode::Alpha);
 }
 
-static const bool registered = RegisterComponent<ParticleSystem, Renderer>("ParticleSystem", [](auto& t) {
-    t.Field("duration", &ParticleSystem::duration)
-        .Field("loop", &ParticleSystem::loop)
-        .Field("playOnAwake", &ParticleSystem::playOnAwake)
-        .Field("startLifetime", &ParticleSystem::startLifetime)
-        .Field("startSpeed", &ParticleSystem::startSpeed)
-        .Field("startSize", &ParticleSystem::startSize)
-        .Field("startColor", &ParticleSystem::startColor)
-        .Field("fadeOut", &ParticleSystem::fadeOut)
-        .Field("gravityModifier", &ParticleSystem::gravityModifier)
-        .Field("simulationSpace", &ParticleSystem::simulationSpace)
-        .Field("maxParticles", &ParticleSystem::maxParticles)
-        .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
-        .Field("rateOverTime", &ParticleSystem::rateOverTime)
-        .Field("bursts", &ParticleSystem::bursts)
-        .Field("shapeType", &ParticleSystem::shapeType)
-        .Field("radius", &ParticleSystem::radius)
-        .Field("angle", &ParticleSystem::angle)
-        .Field("texture", &ParticleSystem::texture)
-        .Field("sprite", &ParticleSystem::sprite)
-        .Field("additive", &ParticleSystem::additive);
-});
+void RegisterParticles() {
+    RegisterComponent<ParticleSystem, Renderer>("ParticleSystem", [](auto& t) {
+        t.Field("duration", &ParticleSystem::duration)
+            .Field("loop", &ParticleSystem::loop)
+            .Field("playOnAwake", &ParticleSystem::playOnAwake)
+            .Field("startLifetime", &ParticleSystem::startLifetime)
+            .Field("startSpeed", &ParticleSystem::startSpeed)
+            .Field("startSize", &ParticleSystem::startSize)
+            .Field("startColor", &ParticleSystem::startColor)
+            .Field("fadeOut", &ParticleSystem::fadeOut)
+            .Field("gravityModifier", &ParticleSystem::gravityModifier)
+            .Field("simulationSpace", &ParticleSystem::simulationSpace)
+            .Field("maxParticles", &ParticleSystem::maxParticles)
+            .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
+            .Field("rateOverTime", &ParticleSystem::rateOverTime)
+            .Field("bursts", &ParticleSystem::bursts)
+            .Field("shapeType", &ParticleSystem::shapeType)
+            .Field("radius", &ParticleSystem::radius)
+            .Field("angle", &ParticleSystem::angle)
+            .Field("texture", &ParticleSystem::texture)
+            .Field("sprite", &ParticleSystem::sprite)
+            .Field("additive", &ParticleSystem::additive);
+    });
+}
 
 }  // namespace engine

@@ -5,10 +5,10 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/core/SlotList.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/SlotList.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Render.h"
 
@@ -271,7 +271,7 @@ void SpriteRenderer::Render(RenderContext& ctx) {
     ctx.DrawQuad(tex, m, LocalRect(), uv, c);
 }
 
-static const bool registered = [] {
+void RegisterRenderer() {
     RegisterComponent<Renderer>("Renderer", [](auto& t) {
         t.Field("sortingLayerName", &Renderer::sortingLayerName)
             .Field("sortingOrder", &Renderer::sortingOrder)
@@ -283,7 +283,6 @@ static const bool registered = [] {
             .Field("flipX", &SpriteRenderer::flipX)
             .Field("flipY", &SpriteRenderer::flipY);
     });
-    return true;
-}();
+}
 
 }  // namespace engine

@@ -65,9 +65,6 @@ bool SurfaceToImage(SDL_Surface* surface, Image& out, std::string& error) {
     SDL_FreeSurface(rgba);
     return true;
 }
-}  // namespace
-
-namespace {
 
 // A length of the <svg> element in pixels (96 per inch); 0 for a share of a viewport or an
 // unknown unit, which leaves the size to the viewBox.
@@ -485,14 +482,13 @@ std::shared_ptr<Resource> LoadMaterial(const std::filesystem::path& file, const 
     return m;
 }
 
-const bool registered = [] {
+}  // namespace
+
+void RegisterTexture() {
     ResourceStore::RegisterLoader(typeid(Texture2D), {".png", ".svg"}, LoadTexture);
     ResourceStore::RegisterLoader(typeid(Sprite), {".png", ".svg"}, LoadSprite);
     ResourceStore::RegisterLoader(typeid(Material), {".mat.json"}, LoadMaterial);
-    return true;
-}();
-
-}  // namespace
+}
 
 RasterMade MakeSvgRaster(const std::filesystem::path& svg, std::string& error) {
     std::string bytes;

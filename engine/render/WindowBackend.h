@@ -19,7 +19,7 @@ enum class WindowDrawing {
 };
 
 struct WindowOptions {
-    std::string title = "Dragon Book";
+    std::string title;          // empty: the application's product name
     int width = 0, height = 0;  // window size in screen points (0: the engine's screen size)
     bool resizable = true;
     bool vsync = true;

@@ -45,7 +45,7 @@ void Spinner::Update() {
     transform()->SetLocalEulerAngles({0, 0, static_cast<float>(angle_ * Mathf::Rad2Deg)});
 }
 
-static const bool registered = [] {
+void RegisterSamples() {
     RegisterComponent<TweenShowcase>("TweenShowcase", [](auto& t) {
         t.Field("points", &TweenShowcase::points).Field("duration", &TweenShowcase::duration);
     });
@@ -59,7 +59,6 @@ static const bool registered = [] {
     });
     RegisterComponent<Spinner>("Spinner",
                                [](auto& t) { t.Field("radiansPerFrame", &Spinner::radiansPerFrame); });
-    return true;
-}();
+}
 
 }  // namespace engine

@@ -71,8 +71,7 @@ void AnimatorSkeletonLink::OnDisable() {
     std::replace(list.begin(), list.end(), this, static_cast<AnimatorSkeletonLink*>(nullptr));
 }
 
-namespace {
-const bool registered = [] {
+void RegisterAnimatorSkeletonLink() {
     RegisterComponent<AnimatorSkeletonLink>("AnimatorSkeletonLink", [](FieldTable<AnimatorSkeletonLink>& t) {
         t.Field("animator", &AnimatorSkeletonLink::animator)
             .Field("skeleton", &AnimatorSkeletonLink::skeleton)
@@ -102,8 +101,6 @@ const bool registered = [] {
         },
         nullptr,
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

@@ -130,8 +130,7 @@ void BreathAndBlink::OnDisable() {
     Release(s, blink_, blinkTrack);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterBreathAndBlink() {
     RegisterComponent<BreathAndBlink>("BreathAndBlink", [](FieldTable<BreathAndBlink>& t) {
         t.Field("skeleton", &BreathAndBlink::skeleton)
             .Field("breathAnimation", &BreathAndBlink::breathAnimation)
@@ -164,8 +163,6 @@ const bool registered = [] {
         },
         nullptr,
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

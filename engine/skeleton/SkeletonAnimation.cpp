@@ -488,8 +488,7 @@ void SkeletonAnimation::Render(RenderContext& ctx) {
             ctx.DrawQuad(q.sprite->texture.get(), q.localToWorld, q.local, q.uv, q.color);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterSkeletonAnimation() {
     RegisterComponent<SkeletonAnimation>("SkeletonAnimation", [](FieldTable<SkeletonAnimation>& t) {
         t.Field("skeletonDataAsset", &SkeletonAnimation::skeletonDataAsset)
             .Field("animationName", &SkeletonAnimation::animationName)
@@ -521,8 +520,6 @@ const bool registered = [] {
         },
         nullptr,
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

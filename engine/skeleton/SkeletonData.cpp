@@ -288,11 +288,8 @@ std::shared_ptr<SkeletonData> SkeletonData::FromJson(const Json& j, const std::s
     return d;
 }
 
-namespace {
-const bool loader = [] {
+void RegisterSkeletonData() {
     RegisterJsonLoader<SkeletonData>({".skel.json"}, "SkeletonDataError");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace engine

@@ -1052,19 +1052,20 @@ void Tweens::Update(float scaledDt, float unscaledDt) {
     Manager().Update(scaledDt, unscaledDt);
 }
 
-namespace {
-const bool registered = RegisterEngineModule({
-    "tween",
-    20,
-    [](Engine& e) {
-        g_manager = std::make_shared<detail::TweenManager>();
-        e.AddSystem(FramePhase::Tweens, [&e] { Tweens::Update(e.time.deltaTime, e.time.unscaledDeltaTime); });
-    },
-    [](Engine&) {
-        if (*g_manager) (*g_manager)->Shutdown();
-        g_manager = nullptr;
-    },
-});
-}  // namespace
+void RegisterTween() {
+    RegisterEngineModule({
+        "tween",
+        20,
+        [](Engine& e) {
+            g_manager = std::make_shared<detail::TweenManager>();
+            e.AddSystem(FramePhase::Tweens,
+                        [&e] { Tweens::Update(e.time.deltaTime, e.time.unscaledDeltaTime); });
+        },
+        [](Engine&) {
+            if (*g_manager) (*g_manager)->Shutdown();
+            g_manager = nullptr;
+        },
+    });
+}
 
 }  // namespace engine::tween

@@ -356,19 +356,18 @@ void UiSystem::Draw(RenderBackend& backend) {
 // ---- module and registration ----------------------------------------------------------
 
 // Late in the start order: the overlay list belongs to the render module, which must exist first.
-static const bool moduleRegistered = RegisterEngineModule(
-    {"ui", 1000,
-     [](Engine&) {
-         World().overlayPass =
-             Graphics::AddOverlayPass(UiSystem::kOverlayOrder, [](RenderBackend& b) { UiSystem::Draw(b); });
-     },
-     [](Engine&) {
-         if (World().overlayPass) Graphics::RemoveOverlayPass(World().overlayPass);
-         World().overlayPass = 0;
-         World().textCache.clear();  // the textures go while the backend that holds them lives
-     }});
-
-static const bool registered = [] {
+void RegisterCanvas() {
+    RegisterEngineModule(
+        {"ui", 1000,
+         [](Engine&) {
+             World().overlayPass = Graphics::AddOverlayPass(UiSystem::kOverlayOrder,
+                                                            [](RenderBackend& b) { UiSystem::Draw(b); });
+         },
+         [](Engine&) {
+             if (World().overlayPass) Graphics::RemoveOverlayPass(World().overlayPass);
+             World().overlayPass = 0;
+             World().textCache.clear();  // the textures go while the backend that holds them lives
+         }});
     RegisterComponent<Canvas>("Canvas", [](FieldTable<Canvas>& t) {
         t.Field("renderMode", &Canvas::renderMode)
             .Field("sortingOrder", &Canvas::sortingOrder)
@@ -402,7 +401,6 @@ static const bool registered = [] {
     RegisterComponent<Mask>("Mask",
                             [](FieldTable<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); });
     RegisterComponent<RectMask2D>("RectMask2D");
-    return true;
-}();
+}
 
 }  // namespace engine::ui

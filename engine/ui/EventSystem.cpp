@@ -274,7 +274,7 @@ void StandaloneInputModule::DeactivateModule() {
     hasLastPosition_ = false;
 }
 
-static const bool registered = [] {
+void RegisterEventSystem() {
     RegisterComponent<EventSystem>("EventSystem", [](FieldTable<EventSystem>& t) {
         t.Field("sendNavigationEvents", &EventSystem::sendNavigationEvents)
             .Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
@@ -290,7 +290,6 @@ static const bool registered = [] {
                 .Field("inputActionsPerSecond", &StandaloneInputModule::inputActionsPerSecond)
                 .Field("repeatDelay", &StandaloneInputModule::repeatDelay);
         });
-    return true;
-}();
+}
 
 }  // namespace engine::ui

@@ -311,7 +311,7 @@ void FillRect(UiMesh& mesh, const Texture2D* tex, Rect r, Rect uv, Color c, Imag
     }
 }
 
-static const bool registered = [] {
+void RegisterGraphic() {
     RegisterComponent<Graphic>("Graphic", [](FieldTable<Graphic>& t) {
         t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
     });
@@ -333,7 +333,6 @@ static const bool registered = [] {
             .Field("useGraphicAlpha", &Shadow::useGraphicAlpha);
     });
     RegisterComponent<Outline, Shadow>("Outline");
-    return true;
-}();
+}
 
 }  // namespace engine::ui

@@ -209,7 +209,7 @@ void InputField::UiRefresh(bool groupsAllowInteraction) {
     RefreshDisplay();
 }
 
-static const bool registered = [] {
+void RegisterInputField() {
     RegisterComponent<InputField, Selectable>("InputField", [](FieldTable<InputField>& t) {
         t.Field("text", &InputField::text)
             .Field("textComponent", &InputField::textComponent)
@@ -225,7 +225,6 @@ static const bool registered = [] {
             .Method("ActivateInputField", &InputField::ActivateInputField)
             .Method("DeactivateInputField", &InputField::DeactivateInputField);
     });
-    return true;
-}();
+}
 
 }  // namespace engine::ui

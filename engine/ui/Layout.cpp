@@ -272,7 +272,7 @@ void LayoutRebuilder::RebuildTree(GameObject* root) {
     }
 }
 
-static const bool registered = [] {
+void RegisterLayout() {
     RegisterComponent<LayoutElement>("LayoutElement", [](FieldTable<LayoutElement>& t) {
         t.Field("ignoreLayout", &LayoutElement::ignoreLayout)
             .Field("minWidth", &LayoutElement::minWidth)
@@ -304,7 +304,6 @@ static const bool registered = [] {
         t.Field("horizontalFit", &ContentSizeFitter::horizontalFit)
             .Field("verticalFit", &ContentSizeFitter::verticalFit);
     });
-    return true;
-}();
+}
 
 }  // namespace engine::ui

@@ -356,7 +356,7 @@ void ScrollRect::LateUpdate() {
     }
 }
 
-static const bool registered = [] {
+void RegisterScrollRect() {
     RegisterComponent<Scrollbar, Selectable>("Scrollbar", &Scrollbar::Describe);
     RegisterComponent<ScrollRect>("ScrollRect", [](FieldTable<ScrollRect>& t) {
         t.Field("content", &ScrollRect::content)
@@ -373,7 +373,6 @@ static const bool registered = [] {
             .Field("horizontalScrollbarVisibility", &ScrollRect::horizontalScrollbarVisibility)
             .Field("verticalScrollbarVisibility", &ScrollRect::verticalScrollbarVisibility);
     });
-    return true;
-}();
+}
 
 }  // namespace engine::ui

@@ -298,7 +298,7 @@ void ToggleGroup::EnsureValidState() {
         on[i]->SetIsOn(false);
 }
 
-static const bool registered = [] {
+void RegisterSelectable() {
     RegisterComponent<Selectable>("Selectable", [](FieldTable<Selectable>& t) {
         t.Field("interactable", &Selectable::interactable)
             .Field("transition", &Selectable::transition)
@@ -314,7 +314,6 @@ static const bool registered = [] {
     RegisterComponent<ToggleGroup>("ToggleGroup", [](FieldTable<ToggleGroup>& t) {
         t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
     });
-    return true;
-}();
+}
 
 }  // namespace engine::ui

@@ -557,17 +557,6 @@ std::shared_ptr<Font> Font::CreateDynamicFontFromOSFont(const std::string& name,
     return f;
 }
 
-static const bool fontLoader = [] {
-    ResourceStore::RegisterLoader(
-        typeid(Font), {".ttf", ".otf"},
-        [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
-            auto f = std::make_shared<Font>();
-            f->regularFile = file.string();
-            return f;
-        });
-    return true;
-}();
-
 // ---- measuring and rendering ------------------------------------------------------------
 
 TextMetrics MeasureText(const std::string& text, const TextSettings& s, float wrapWidth) {
@@ -700,7 +689,14 @@ void Text::PopulateMesh(UiMesh& mesh) {
     }
 }
 
-static const bool registered = [] {
+void RegisterText() {
+    ResourceStore::RegisterLoader(
+        typeid(Font), {".ttf", ".otf"},
+        [](const std::filesystem::path& file, const std::string&) -> std::shared_ptr<Resource> {
+            auto f = std::make_shared<Font>();
+            f->regularFile = file.string();
+            return f;
+        });
     RegisterComponent<Text, Graphic>("Text", [](FieldTable<Text>& t) {
         t.Field("text", &Text::text)
             .Property("font", &Text::fontName, &Text::SetFontName)
@@ -716,7 +712,6 @@ static const bool registered = [] {
             .Field("resizeTextMinSize", &Text::resizeTextMinSize)
             .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
     });
-    return true;
-}();
+}
 
 }  // namespace engine::ui

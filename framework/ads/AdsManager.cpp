@@ -634,11 +634,10 @@ void AdsManager::LogError(const std::string& message) {
     engine::Debug::LogError(log_tag() + message);
 }
 
-static const bool entries = [] {
+void RegisterAdsManager() {
     engine::RegisterEntryPoint(
         engine::EntryPhase::AfterSceneLoad, "AdsManager.AwakeManager", [] { AdsManager::AwakeManager(); },
         50);
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -246,14 +246,13 @@ void BannerPannelCollider::BannerUpdated(engine::Vector2 size, engine::Vector2 a
     transform()->SetPosition({worldAnchor.x, worldAnchor.y, p.z});
 }
 
-static const bool registered = [] {
+void RegisterBannerLifecycle() {
     engine::RegisterComponent<BannerListener>("BannerListener", [](auto&) {});
     engine::RegisterComponent<BannerPannelCollider>("BannerPannelCollider", [](auto& t) {
         t.Field("margin", &BannerPannelCollider::margin)
             .Field("collider2d", &BannerPannelCollider::collider2d)
             .Field("mainCamera", &BannerPannelCollider::mainCamera);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

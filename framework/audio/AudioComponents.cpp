@@ -97,11 +97,10 @@ void AudioToggle::OnValueChanged(bool val) {
     }
 }
 
-static const bool registered = [] {
+void RegisterAudioComponents() {
     engine::RegisterComponent<ButtonClickSound>("ButtonClickSound");
     engine::RegisterComponent<AudioToggle>("AudioToggle",
                                            [](auto& t) { t.Field("ToggleType", &AudioToggle::ToggleType); });
-    return true;
-}();
+}
 
 }  // namespace framework

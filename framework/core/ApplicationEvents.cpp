@@ -10,9 +10,15 @@ static bool EnsureAgent() {
     ApplicationEventAgent::CheckAgent();
     return true;
 }
-EventAccessor<bool> ApplicationEventAgent::OnPause() { return {*pause_, EnsureAgent}; }
-EventAccessor<bool> ApplicationEventAgent::OnFocus() { return {*focus_, EnsureAgent}; }
-EventAccessor<> ApplicationEventAgent::OnQuit() { return {*quit_, EnsureAgent}; }
+EventAccessor<bool> ApplicationEventAgent::OnPause() {
+    return {*pause_, EnsureAgent};
+}
+EventAccessor<bool> ApplicationEventAgent::OnFocus() {
+    return {*focus_, EnsureAgent};
+}
+EventAccessor<> ApplicationEventAgent::OnQuit() {
+    return {*quit_, EnsureAgent};
+}
 
 void ApplicationEventAgent::OnApplicationQuit() {
     quit_->Invoke();
@@ -66,10 +72,9 @@ void OrientationMonitor::Update() {
     }
 }
 
-static const bool registered = [] {
+void RegisterApplicationEvents() {
     engine::RegisterComponent<ApplicationEventAgent>("ApplicationEventAgent");
     engine::RegisterComponent<OrientationMonitor>("OrientationMonitor");
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -35,7 +35,9 @@ void KeyListener::RemoveKey(engine::KeyCode key) {
     Refresh();
 }
 
-void KeyListener::OnAgentAwake() { SetEnabled(static_cast<bool>(*event_) && !keys_->empty()); }
+void KeyListener::OnAgentAwake() {
+    SetEnabled(static_cast<bool>(*event_) && !keys_->empty());
+}
 
 void KeyListener::Update() {
     if (SceneLoaderBase::IsLoadingLevel()) return;
@@ -44,21 +46,22 @@ void KeyListener::Update() {
         if (engine::Input::GetKeyDown(k)) event_->Invoke(k);
 }
 
-void DestroyWithDelay::OnStart() { engine::Destroy(gameObject(), seconds); }
+void DestroyWithDelay::OnStart() {
+    engine::Destroy(gameObject(), seconds);
+}
 
 void ObsoletedPrefabComponent::Start() {
-    engine::Debug::LogError("Game object " + name() + " on scene " + engine::SceneManager::GetActiveScene().name() +
-                            " are obsoleted: " + comment);
+    engine::Debug::LogError("Game object " + name() + " on scene " +
+                            engine::SceneManager::GetActiveScene().name() + " are obsoleted: " + comment);
     gameObject()->SetActive(false);
 }
 
-static const bool registered = [] {
+void RegisterKeyListener() {
     engine::RegisterComponent<KeyListener>("KeyListener");
-    engine::RegisterComponent<DestroyWithDelay>("DestroyWithDelay",
-                                                [](auto& t) { t.Field("seconds", &DestroyWithDelay::seconds); });
+    engine::RegisterComponent<DestroyWithDelay>(
+        "DestroyWithDelay", [](auto& t) { t.Field("seconds", &DestroyWithDelay::seconds); });
     engine::RegisterComponent<ObsoletedPrefabComponent>(
         "ObsoletedPrefabComponent", [](auto& t) { t.Field("comment", &ObsoletedPrefabComponent::comment); });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -13,15 +13,6 @@ NextFrameCall::QueueState& NextFrameCall::Queue() {
 }
 
 // A new world starts with an empty queue.
-static const bool queueReset = [] {
-    engine::WorldStatics::Register([] {
-        auto& q = NextFrameCall::Queue();
-        std::lock_guard l(q.lock);
-        q.queue.clear();
-        q.pending = false;
-    });
-    return true;
-}();
 
 void NextFrameCall::Append(Action action, bool once) {
     if (!action) {
@@ -47,8 +38,12 @@ void NextFrameCall::Append(Action action, bool once) {
     }
 }
 
-void NextFrameCall::Add(Action action) { Append(std::move(action), false); }
-void NextFrameCall::AddOneTimeCall(Action action) { Append(std::move(action), true); }
+void NextFrameCall::Add(Action action) {
+    Append(std::move(action), false);
+}
+void NextFrameCall::AddOneTimeCall(Action action) {
+    Append(std::move(action), true);
+}
 
 bool NextFrameCall::Contains(const Action& action) {
     auto& q = Queue();
@@ -58,9 +53,13 @@ bool NextFrameCall::Contains(const Action& action) {
     return false;
 }
 
-static void SavePrefsNow() { engine::PlayerPrefs::Save(); }
+static void SavePrefsNow() {
+    engine::PlayerPrefs::Save();
+}
 
-void NextFrameCall::SavePrefs() { AddOneTimeCall(Action(&SavePrefsNow)); }
+void NextFrameCall::SavePrefs() {
+    AddOneTimeCall(Action(&SavePrefsNow));
+}
 
 void NextFrameCall::Drain() {
     auto& q = Queue();
@@ -88,21 +87,29 @@ void NextFrameCall::Drain() {
     if (q.buffer.empty()) q.buffer.swap(run);
 }
 
-void NextFrameCall::Update() { Drain(); }
+void NextFrameCall::Update() {
+    Drain();
+}
 
 // Actions queued from other threads before any main-thread use still run: the first frame
 // that sees them pending creates the agent.
-static const bool module = engine::RegisterEngineModule(
-    {"framework.nextframe", 100, [](engine::Engine& e) {
-         e.AddSystem(engine::FramePhase::Input, [] {
-             if (NextFrameCall::pending() && !NextFrameCall::agent()) NextFrameCall::CheckAgent();
-         });
-     }, nullptr});
-
-static const bool registered = [] {
+void RegisterNextFrameCall() {
+    engine::WorldStatics::Register([] {
+        auto& q = NextFrameCall::Queue();
+        std::lock_guard l(q.lock);
+        q.queue.clear();
+        q.pending = false;
+    });
+    engine::RegisterEngineModule({"framework.nextframe", 100,
+                                  [](engine::Engine& e) {
+                                      e.AddSystem(engine::FramePhase::Input, [] {
+                                          if (NextFrameCall::pending() && !NextFrameCall::agent())
+                                              NextFrameCall::CheckAgent();
+                                      });
+                                  },
+                                  nullptr});
     engine::RegisterComponent<NextFrameCall>("NextFrameCall");
     engine::RegisterComponent<MainThreadDispatcher>("MainThreadDispatcher");
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -230,10 +230,9 @@ bool DoSmoothInstruction::MoveNext() {
     return true;
 }
 
-static const bool registered = [] {
+void RegisterRoutines() {
     engine::RegisterComponent<CoroutineHandler>("CoroutineHandler");
     engine::RegisterComponent<CoroutineHandler::ForThisScene>("CoroutineHandler.ForThisScene");
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -33,10 +33,9 @@ void TweenInit::OnPause(bool paused) {
         t->Play();
 }
 
-static const bool entries = [] {
+void RegisterTweenInit() {
     engine::RegisterEntryPoint(engine::EntryPhase::AfterSceneLoad, "TweenInit.InitDefault",
                                [] { TweenInit::InitDefault(); });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -299,9 +299,8 @@ void CustomConsole::ClearLog() {
     dirty_ = false;
 }
 
-static const bool registered = [] {
+void RegisterCustomConsole() {
     RegisterComponent<CustomConsole>("CustomConsole", [](auto& t) { t.Field("Show", &CustomConsole::Show); });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -780,10 +780,9 @@ std::shared_ptr<HiddenWindow> HiddenWindow::current() {
 
 #endif  // ZB_DEVTOOLS
 
-static const bool registered = [] {
+void RegisterHiddenInformation() {
     RegisterComponent<HiddenInformation>("HiddenInformation",
                                          [](auto& t) { t.Field("active", &HiddenInformation::active); });
-    return true;
-}();
+}
 
 }  // namespace framework

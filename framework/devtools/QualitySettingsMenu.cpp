@@ -79,7 +79,7 @@ void QualitySettingsMenu::DecreseLevel(engine::ui::PointerEventData*) {
     if (targetLevel > 0) SetLevel(targetLevel - 1);
 }
 
-static const bool registered = [] {
+void RegisterQualitySettingsMenu() {
     engine::RegisterComponent<QualitySettingsMenu>("QualitySettingsMenu", [](auto& t) {
         t.Field("levelName", &QualitySettingsMenu::levelName)
             .Field("fillProgress", &QualitySettingsMenu::fillProgress)
@@ -90,7 +90,6 @@ static const bool registered = [] {
         AwakeStatic::Done(typeid(QualitySettingsMenu));
         QualitySettingsMenu::ApplySettingsAndStoredLevel();
     });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -322,9 +322,8 @@ void TestHelper::Update() {
     if (!open && mainLabel) mainLabel->text = FpsNumber(lastFPS);
 }
 
-static const bool registered = [] {
+void RegisterTestHelper() {
     RegisterComponent<TestHelper>("TestHelper");
-    return true;
-}();
+}
 
 }  // namespace framework

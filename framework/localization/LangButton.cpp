@@ -206,7 +206,7 @@ void LangToggle::OnValueChanged(bool param) {
     if (param && initialized) Languages::SetLanguage(lang);
 }
 
-static const bool registered = [] {
+void RegisterLangButton() {
     engine::RegisterComponent<LangButton>("LangButton", [](auto& t) {
         t.Field("lang_array", &LangButton::lang_array)
             .Field("img", &LangButton::img)
@@ -217,7 +217,6 @@ static const bool registered = [] {
             .Method("SpawnToggles", &LangButton::SpawnToggles);
     });
     engine::RegisterComponent<LangToggle>("LangToggle", [](auto& t) { t.Field("lang", &LangToggle::lang); });
-    return true;
-}();
+}
 
 }  // namespace framework

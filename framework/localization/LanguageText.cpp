@@ -29,7 +29,9 @@ std::string LanguageText::AliasName(AliasNames a) {
     return std::to_string(static_cast<int>(a));
 }
 
-static const bool registered = engine::RegisterComponent<LanguageText>(
-    "LanguageText", [](auto& t) { t.Field("alias", &LanguageText::alias); });
+void RegisterLanguageText() {
+    engine::RegisterComponent<LanguageText>("LanguageText",
+                                            [](auto& t) { t.Field("alias", &LanguageText::alias); });
+}
 
 }  // namespace framework

@@ -8,11 +8,13 @@ namespace framework {
 
 void LanguageTextKey::OnEnable() {
     Refresh(Language::None);
-    LocalizationManager::OnLanguageLoaded() += SafeEvent<Language>::Handler::Bind(this, &LanguageTextKey::Refresh);
+    LocalizationManager::OnLanguageLoaded() +=
+        SafeEvent<Language>::Handler::Bind(this, &LanguageTextKey::Refresh);
 }
 
 void LanguageTextKey::OnDisable() {
-    LocalizationManager::OnLanguageLoaded() -= SafeEvent<Language>::Handler::Bind(this, &LanguageTextKey::Refresh);
+    LocalizationManager::OnLanguageLoaded() -=
+        SafeEvent<Language>::Handler::Bind(this, &LanguageTextKey::Refresh);
 }
 
 void LanguageTextKey::Refresh(Language) {
@@ -25,8 +27,10 @@ void LanguageTextKey::Refresh(Language) {
     text->text = LocalizationManager::GetString(text_key, defaultValue);
 }
 
-static const bool registered = engine::RegisterComponent<LanguageTextKey>("LanguageTextKey", [](auto& t) {
-    t.Field("text_key", &LanguageTextKey::text_key).Field("defaultValue", &LanguageTextKey::defaultValue);
-});
+void RegisterLanguageTextKey() {
+    engine::RegisterComponent<LanguageTextKey>("LanguageTextKey", [](auto& t) {
+        t.Field("text_key", &LanguageTextKey::text_key).Field("defaultValue", &LanguageTextKey::defaultValue);
+    });
+}
 
 }  // namespace framework

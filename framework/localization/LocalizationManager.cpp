@@ -344,10 +344,9 @@ LocalizedClip LanguageAudio::GetSoundByName(const std::string& name, bool) {
     return LocalizationManager::GetSound(name);
 }
 
-static const bool entries = [] {
+void RegisterLocalizationManager() {
     engine::RegisterEntryPoint(
         engine::EntryPhase::AfterSceneLoad, "InitLocalization.Init", [] { InitLocalization::Init(); }, 40);
-    return true;
-}();
+}
 
 }  // namespace framework

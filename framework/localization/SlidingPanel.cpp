@@ -95,16 +95,18 @@ void SlidingPanel::ShowMenu() {
     onShowChanged.Invoke(sliderShown);
 }
 
-static const bool registered = engine::RegisterComponent<SlidingPanel>("SlidingPanel", [](auto& t) {
-    t.Field("default_hidden", &SlidingPanel::default_hidden)
-        .Field("Slider", &SlidingPanel::Slider)
-        .Field("Rotator", &SlidingPanel::Rotator)
-        .Field("scroller", &SlidingPanel::scroller)
-        .Field("slide_direction", &SlidingPanel::slide_direction)
-        .Field("sliderDeuration", &SlidingPanel::sliderDeuration)
-        .Method("ShowMenu", &SlidingPanel::ShowMenu)
-        .Method("Open", &SlidingPanel::Open)
-        .Method("Close", &SlidingPanel::Close);
-});
+void RegisterSlidingPanel() {
+    engine::RegisterComponent<SlidingPanel>("SlidingPanel", [](auto& t) {
+        t.Field("default_hidden", &SlidingPanel::default_hidden)
+            .Field("Slider", &SlidingPanel::Slider)
+            .Field("Rotator", &SlidingPanel::Rotator)
+            .Field("scroller", &SlidingPanel::scroller)
+            .Field("slide_direction", &SlidingPanel::slide_direction)
+            .Field("sliderDeuration", &SlidingPanel::sliderDeuration)
+            .Method("ShowMenu", &SlidingPanel::ShowMenu)
+            .Method("Open", &SlidingPanel::Open)
+            .Method("Close", &SlidingPanel::Close);
+    });
+}
 
 }  // namespace framework

@@ -7,14 +7,14 @@ namespace framework {
 
 namespace {
 const std::pair<Scenes, const char*> kSceneNames[] = {
-    {Scenes::InitScene, "InitScene"}, {Scenes::Zuno_Splash, "Zuno_Splash"}, {Scenes::Push, "Push"},
-    {Scenes::MainMenu, "MainMenu"},   {Scenes::Sample, "Sample"},           {Scenes::Map, "Map"},
-    {Scenes::Scene1, "Scene1"},       {Scenes::Scene2, "Scene2"},           {Scenes::Scene3, "Scene3"},
-    {Scenes::Scene4, "Scene4"},       {Scenes::Scene5, "Scene5"},           {Scenes::Scene6, "Scene6"},
-    {Scenes::Scene7, "Scene7"},       {Scenes::Scene8, "Scene8"},           {Scenes::Scene9, "Scene9"},
-    {Scenes::Scene10, "Scene10"},     {Scenes::Scene11, "Scene11"},         {Scenes::Scene12, "Scene12"},
-    {Scenes::Scene13, "Scene13"},     {Scenes::Scene14, "Scene14"},         {Scenes::Scene15, "Scene15"},
-    {Scenes::Scene16, "Scene16"},     {Scenes::RateMeScene, "RateMeScene"}, {Scenes::None, "None"},
+    {Scenes::InitScene, "InitScene"},   {Scenes::Zuno_Splash, "Zuno_Splash"}, {Scenes::Push, "Push"},
+    {Scenes::MainMenu, "MainMenu"},     {Scenes::Sample, "Sample"},           {Scenes::Map, "Map"},
+    {Scenes::Scene1, "Scene1"},         {Scenes::Scene2, "Scene2"},           {Scenes::Scene3, "Scene3"},
+    {Scenes::Scene4, "Scene4"},         {Scenes::Scene5, "Scene5"},           {Scenes::Scene6, "Scene6"},
+    {Scenes::Scene7, "Scene7"},         {Scenes::Scene8, "Scene8"},           {Scenes::Scene9, "Scene9"},
+    {Scenes::Scene10, "Scene10"},       {Scenes::Scene11, "Scene11"},         {Scenes::Scene12, "Scene12"},
+    {Scenes::Scene13, "Scene13"},       {Scenes::Scene14, "Scene14"},         {Scenes::Scene15, "Scene15"},
+    {Scenes::Scene16, "Scene16"},       {Scenes::RateMeScene, "RateMeScene"}, {Scenes::None, "None"},
     {Scenes::HomeADSBox, "HomeADSBox"},
 };
 }  // namespace
@@ -25,7 +25,9 @@ std::string SceneName(Scenes s) {
     return std::to_string(static_cast<int>(s));
 }
 
-Scenes ParseScene(const std::string& name) { return Utils::ToEnum(name, Scenes::None, kSceneNames); }
+Scenes ParseScene(const std::string& name) {
+    return Utils::ToEnum(name, Scenes::None, kSceneNames);
+}
 
 TransitionPtr SceneLoader::SwitchToScene(Scenes target, float fade_duration) {
     return SceneLoaderBase::SwitchToScene(SceneName(target), fade_duration);
@@ -40,7 +42,9 @@ TransitionPtr SceneLoader::SwitchToScene(Scenes target, TransitionMethod type, f
     return SceneLoaderBase::SwitchToScene(SceneName(target), type, fade_duration, mode);
 }
 
-Scenes SceneLoader::GetCurrentScene() { return ParseScene(SceneLoaderBase::GetCurrentSceneName()); }
+Scenes SceneLoader::GetCurrentScene() {
+    return ParseScene(SceneLoaderBase::GetCurrentSceneName());
+}
 
 TransitionPtr SceneLoader::SimulateTransition(std::function<void()> on_screen_obscured, bool show_ads,
                                               float override_duration) {
@@ -76,10 +80,10 @@ void SceneLoader::SceneLoadedReady(engine::Scene last, engine::Scene next) {
     onSceneLoaded_->Invoke(ParseScene(last.name()), ParseScene(next.name()));
 }
 
-static const bool entries = [] {
-    engine::RegisterEntryPoint(engine::EntryPhase::AfterSceneLoad, "SceneLoaderBase.StaticAwake",
-                               [] { SceneLoaderBase::StaticAwake(); }, 10);
-    return true;
-}();
+void RegisterSceneLoader() {
+    engine::RegisterEntryPoint(
+        engine::EntryPhase::AfterSceneLoad, "SceneLoaderBase.StaticAwake",
+        [] { SceneLoaderBase::StaticAwake(); }, 10);
+}
 
 }  // namespace framework

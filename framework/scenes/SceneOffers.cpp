@@ -22,7 +22,9 @@ bool SceneOfferFactories::Register(std::string className, Factory f) {
     return true;
 }
 
-const std::vector<SceneOfferFactories::Entry>& SceneOfferFactories::All() { return Factories(); }
+const std::vector<SceneOfferFactories::Entry>& SceneOfferFactories::All() {
+    return Factories();
+}
 
 // ---- SceneOfferBase -----------------------------------------------------------------
 
@@ -36,7 +38,9 @@ bool SceneOfferBase::IsEmpty() {
     return list.empty() || IsInvalidOfferScene(OfferScene());
 }
 
-std::string SceneOfferBase::target_scene() const { return SceneLoaderBase::GetTargetSceneName(); }
+std::string SceneOfferBase::target_scene() const {
+    return SceneLoaderBase::GetTargetSceneName();
+}
 
 bool SceneOfferBase::IsDelayShowPassed(const std::string& current_scene) {
     return engine::Time::time() > last_show_time + Interval(current_scene);
@@ -46,16 +50,20 @@ bool SceneOfferBase::IsInvalidOfferScene(const std::string& scene_name) {
     return scene_name.empty() || scene_name == "None" || !SceneExistInBuild(scene_name);
 }
 
-bool SceneOfferBase::IsInvalidScenesList(const std::vector<std::string>& scenes_list) { return scenes_list.empty(); }
+bool SceneOfferBase::IsInvalidScenesList(const std::vector<std::string>& scenes_list) {
+    return scenes_list.empty();
+}
 
 bool SceneOfferBase::SceneExistInBuild(const std::string& scene_name) {
     if (engine::SceneManager::GetBuildIndexByName(scene_name) >= 0) return true;
-    engine::Debug::LogError(OfferName() + ": scene " + OfferScene() + " in build not found and offer logic is disabled.");
+    engine::Debug::LogError(OfferName() + ": scene " + OfferScene() +
+                            " in build not found and offer logic is disabled.");
     return false;
 }
 
 bool SceneOfferBase::CanBeShown(const std::string& current_scene) {
-    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable) return false;
+    if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable)
+        return false;
     auto s = SceneSet();
     return s.count(current_scene) != 0;
 }
@@ -116,12 +124,15 @@ bool SleeplessSceneBaseOffer::IsNotSleep(const std::string& target_scene) {
     return std::find(l.begin(), l.end(), target_scene) != l.end();
 }
 
-OfferReply SleeplessSceneBaseOffer::TryShow(const std::string& current_scene, const std::string& target_scene) {
+OfferReply SleeplessSceneBaseOffer::TryShow(const std::string& current_scene,
+                                            const std::string& target_scene) {
     if (target_scene != current_scene) SetSleepTimeout(IsNotSleep(target_scene));
     return OfferReply::Skipped;
 }
 
-static const bool sleepless = SceneOfferFactories::Register(
-    "SleeplessSceneOffer", [] { return std::make_shared<SleeplessSceneOffer>(); });
+void RegisterSceneOffers() {
+    SceneOfferFactories::Register("SleeplessSceneOffer",
+                                  [] { return std::make_shared<SleeplessSceneOffer>(); });
+}
 
 }  // namespace framework

@@ -14,15 +14,24 @@ namespace framework {
 
 std::string AnalyticsEventName(AnalyticsEvents e) {
     switch (e) {
-        case AnalyticsEvents::StartApplication: return "StartApplication";
-        case AnalyticsEvents::CloseApplication: return "CloseApplication";
-        case AnalyticsEvents::LogScreen: return "LogScreen";
-        case AnalyticsEvents::Promo: return "Promo";
-        case AnalyticsEvents::VersionApplication: return "VersionApplication";
-        case AnalyticsEvents::Custom: return "Custom";
-        case AnalyticsEvents::LevelComplete: return "LevelComplete";
-        case AnalyticsEvents::DownloadFromServer: return "DownloadFromServer";
-        case AnalyticsEvents::Notification: return "Notification";
+        case AnalyticsEvents::StartApplication:
+            return "StartApplication";
+        case AnalyticsEvents::CloseApplication:
+            return "CloseApplication";
+        case AnalyticsEvents::LogScreen:
+            return "LogScreen";
+        case AnalyticsEvents::Promo:
+            return "Promo";
+        case AnalyticsEvents::VersionApplication:
+            return "VersionApplication";
+        case AnalyticsEvents::Custom:
+            return "Custom";
+        case AnalyticsEvents::LevelComplete:
+            return "LevelComplete";
+        case AnalyticsEvents::DownloadFromServer:
+            return "DownloadFromServer";
+        case AnalyticsEvents::Notification:
+            return "Notification";
     }
     return std::to_string(static_cast<int>(e));
 }
@@ -31,14 +40,16 @@ AnalyticsManager::State& AnalyticsManager::S() {
     State& s = *state_;
     if (!s.started) {
         s.started = true;
-        engine::SceneManager::activeSceneChanged() += engine::Delegate<void(engine::Scene, engine::Scene)>(
-            &AnalyticsManager::OnActiveSceneChanged);
+        engine::SceneManager::activeSceneChanged() +=
+            engine::Delegate<void(engine::Scene, engine::Scene)>(&AnalyticsManager::OnActiveSceneChanged);
         NextFrameCall::Add(NextFrameCall::Action(&AnalyticsManager::LogStartApplication));
     }
     return s;
 }
 
-void AnalyticsManager::Touch() { S(); }
+void AnalyticsManager::Touch() {
+    S();
+}
 
 void AnalyticsManager::Log(AnalyticsEvents event_name, const std::string& value) {
     if (value.empty()) {
@@ -52,8 +63,8 @@ void AnalyticsManager::Log(AnalyticsEvents event_name, const std::string& value)
 void AnalyticsManager::Log(const std::string& event_name, const AnalyticsFields* fields) {
     State& s = S();
     if (event_name.empty() || event_name.size() > 40) {
-        engine::Debug::LogError(std::string(log_tag) + "Invalid parameter name: Param names can be 1.." + "40" +
-                                " characters long!");
+        engine::Debug::LogError(std::string(log_tag) + "Invalid parameter name: Param names can be 1.." +
+                                "40" + " characters long!");
         return;
     }
     if (!engine::Application::isMobilePlatform()) return;
@@ -69,10 +80,11 @@ void AnalyticsManager::Log(const std::string& event_name, const AnalyticsFields*
 
 bool AnalyticsManager::validateParam(const std::string& param) {
     if (param.find_first_of(" :.") != std::string::npos) {
-        engine::Debug::LogError(std::string(log_tag) +
-                                "Invalid parameter name: Param names may only contain alphanumeric characters and "
-                                "underscores '_', and must start with an alphabetic character.\nName: " +
-                                param);
+        engine::Debug::LogError(
+            std::string(log_tag) +
+            "Invalid parameter name: Param names may only contain alphanumeric characters and "
+            "underscores '_', and must start with an alphabetic character.\nName: " +
+            param);
         return false;
     }
     return true;
@@ -89,11 +101,14 @@ static std::string FieldText(const AnalyticsField& v) {
 std::string AnalyticsManager::ConvertFieldsToString(const AnalyticsFields* fields) {
     if (!fields || fields->empty()) return "";
     std::string out;
-    for (auto& [k, v] : *fields) out += (out.empty() ? "" : ";") + k + ":" + FieldText(v);
+    for (auto& [k, v] : *fields)
+        out += (out.empty() ? "" : ";") + k + ":" + FieldText(v);
     return out;
 }
 
-void AnalyticsManager::LogStartApplication() { Log("StartApplication", nullptr); }
+void AnalyticsManager::LogStartApplication() {
+    Log("StartApplication", nullptr);
+}
 
 void AnalyticsManager::OnActiveSceneChanged(engine::Scene, engine::Scene next) {
     State& s = S();
@@ -125,14 +140,20 @@ void AnalyticsManager::RemoveSink(const EventHandler& h) {
     auto it = std::find(sinks.begin(), sinks.end(), h);
     if (it != sinks.end()) sinks.erase(it);
 }
-void AnalyticsManager::AddScreenViewHandler(ScreenViewHandler h) { S().screenHandlers.push_back(std::move(h)); }
+void AnalyticsManager::AddScreenViewHandler(ScreenViewHandler h) {
+    S().screenHandlers.push_back(std::move(h));
+}
 void AnalyticsManager::RemoveScreenViewHandler(const ScreenViewHandler& h) {
     auto& l = S().screenHandlers;
     auto it = std::find(l.begin(), l.end(), h);
     if (it != l.end()) l.erase(it);
 }
-int AnalyticsManager::game_mode() { return S().gameMode; }
-void AnalyticsManager::SetGameMode(int mode) { S().gameMode = mode; }
+int AnalyticsManager::game_mode() {
+    return S().gameMode;
+}
+void AnalyticsManager::SetGameMode(int mode) {
+    S().gameMode = mode;
+}
 
 // ---- the SDK sink -------------------------------------------------------------------
 
@@ -147,7 +168,9 @@ static sdk::AnalyticsValue SdkParameter(const AnalyticsField* v) {
     return s;
 }
 
-bool AnalyticsSdk::subscribed() { return *subscribed_; }
+bool AnalyticsSdk::subscribed() {
+    return *subscribed_;
+}
 
 void AnalyticsSdk::Subscribe() {
     if (*subscribed_) return;
@@ -176,7 +199,8 @@ void AnalyticsSdk::Log(const std::string& rawEvent, const AnalyticsFields* field
         }
         sdk::AnalyticsParams p;
         if (fields)
-            for (auto& [k, v] : *fields) p[k] = SdkParameter(&v);
+            for (auto& [k, v] : *fields)
+                p[k] = SdkParameter(&v);
         sdk::AnalyticsService::LogEvent(event, p);
     } catch (const std::exception& e) {
         engine::Debug::LogException(e);
@@ -217,12 +241,11 @@ void AnalyticsEngineLog::Log(const std::string& event, const AnalyticsFields* fi
     sdk::EngineAnalyticsService::CustomEvent(event, data);
 }
 
-static const bool entries = [] {
+void RegisterAnalytics() {
     engine::RegisterEntryPoint(engine::EntryPhase::BeforeSceneLoad, "AnalyticsEngineLog.Subscrbe",
                                [] { AnalyticsEngineLog::Subscrbe(); });
-    engine::RegisterEntryPoint(engine::EntryPhase::AfterSceneLoad, "AnalyticsSdk.Subscribe",
-                               [] { AnalyticsSdk::Subscribe(); }, 70);
-    return true;
-}();
+    engine::RegisterEntryPoint(
+        engine::EntryPhase::AfterSceneLoad, "AnalyticsSdk.Subscribe", [] { AnalyticsSdk::Subscribe(); }, 70);
+}
 
 }  // namespace framework

@@ -444,7 +444,7 @@ void NoInternetPlug::OnPointerDown(engine::ui::PointerEventData&) {
     if (auto* es = engine::ui::EventSystem::current()) es->SetSelectedGameObject(gameObject());
 }
 
-static const bool registered = [] {
+void RegisterCheckVersion() {
     engine::RegisterComponent<UpdateAppButton>("UpdateAppButton");
     engine::RegisterComponent<NoInternetPlug>("NoInternetPlug", [](auto& t) {
         t.Field("plug", &NoInternetPlug::plug)
@@ -452,7 +452,6 @@ static const bool registered = [] {
     });
     engine::RegisterEntryPoint(engine::EntryPhase::AfterSceneLoad, "CheckVersionModule.StaticAwake",
                                [] { CheckVersionModule::StaticAwake(); });
-    return true;
-}();
+}
 
 }  // namespace framework

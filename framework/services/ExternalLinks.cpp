@@ -106,7 +106,7 @@ void OpenURL::Click(engine::ui::PointerEventData&) {
     if (!url.empty()) GrownUpGate::OpenURL(url);
 }
 
-static const bool registered = [] {
+void RegisterExternalLinks() {
     engine::RegisterComponent<ExternalLinkComponent>("ExternalLinkComponent", [](auto& t) {
         t.Field("is_static", &ExternalLinkComponent::is_static)
             .Field("OnExternalLinkShow", &ExternalLinkComponent::OnExternalLinkShow)
@@ -117,7 +117,6 @@ static const bool registered = [] {
     engine::RegisterComponent<OpenURL>("OpenURL", [](auto& t) {
         t.Field("URL", &OpenURL::URL).Field("overrideForIOS", &OpenURL::overrideForIOS);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

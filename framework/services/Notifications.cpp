@@ -291,13 +291,12 @@ bool NotificationBuilder::Build() {
     return true;
 }
 
-static const bool registered = [] {
+void RegisterNotifications() {
     engine::RegisterComponent<NotificationBuilder>("NotificationBuilder", [](auto& t) {
         t.Field("awakeBuild", &NotificationBuilder::awakeBuild)
             .Field("info", &NotificationBuilder::info)
             .Field("localizedText", &NotificationBuilder::localizedText);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

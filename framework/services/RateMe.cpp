@@ -538,7 +538,7 @@ void TextScript::Update() {
     OnEnable();
 }
 
-static const bool registered = [] {
+void RegisterRateMe() {
     engine::RegisterComponent<PanelScript>("PanelScript",
                                            [](auto& t) { t.Field("order", &PanelScript::order); });
     engine::RegisterComponent<StarScript>("StarScript",
@@ -549,7 +549,6 @@ static const bool registered = [] {
     engine::RegisterComponent<CloseButton>("CloseButton");
     engine::RegisterComponent<TextScript>("TextScript");
     SceneOfferFactories::Register("RateMeOffer", [] { return std::make_shared<RateMeOffer>(); });
-    return true;
-}();
+}
 
 }  // namespace framework::RateMePlugin

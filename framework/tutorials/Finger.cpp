@@ -134,8 +134,11 @@ void Finger::SetAnimation(const std::string& anim, const std::string& anim2, boo
     FingerUtils::SetSkeletonAnimation(Skeleton(), anim, anim2, false, 0, 0, loop);
 }
 
-static const bool fingerRegistered = engine::RegisterComponent<Finger>(
-    "Finger", [](auto& t) { t.Field("skeleton", &Finger::skeleton).Field("avaliable", &Finger::avaliable); });
+void RegisterFinger() {
+    engine::RegisterComponent<Finger>("Finger", [](auto& t) {
+        t.Field("skeleton", &Finger::skeleton).Field("avaliable", &Finger::avaliable);
+    });
+}
 
 // ---- FingerManager -------------------------------------------------------------------
 

@@ -121,11 +121,10 @@ void BackKeyPanel::Back() {
         gameObject()->SetActive(false);
 }
 
-static const bool registered = [] {
+void RegisterBackKey() {
     engine::RegisterComponent<BackKeyPanel>("BackKeyPanel", [](auto& t) {
         t.Field("onBack", &BackKeyPanel::onBack).Method("Back", &BackKeyPanel::Back);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -6,14 +6,20 @@
 
 namespace framework {
 
-void PointerClickBase::Awake() { selectable = GetComponent<engine::ui::Selectable>(); }
+void PointerClickBase::Awake() {
+    selectable = GetComponent<engine::ui::Selectable>();
+}
 
 void PointerClickBase::OnPointerClick(engine::ui::PointerEventData& e) {
     if (!selectable || selectable->interactable) Click(e);
 }
 
-SafeEvent<bool>& CanvasBlocker::OnCanvasLocked() { return *locked_; }
-SafeEvent<>& CanvasBlocker::OnClick() { return *click_; }
+SafeEvent<bool>& CanvasBlocker::OnCanvasLocked() {
+    return *locked_;
+}
+SafeEvent<>& CanvasBlocker::OnClick() {
+    return *click_;
+}
 
 void RectTransformUtils::CenterPivot(engine::RectTransform* rt) {
     if (!rt) return;
@@ -28,19 +34,22 @@ void RectTransformUtils::CenterPivot(engine::RectTransform* rt) {
 
 engine::Vector2 RectTransformUtils::MultiplyV2(const std::vector<engine::Vector2>& items) {
     engine::Vector2 r{1, 1};
-    for (auto& v : items) r = engine::Vector2::Scale(r, v);
+    for (auto& v : items)
+        r = engine::Vector2::Scale(r, v);
     return r;
 }
 
 static void UnscaledAnimator(engine::Component* c) {
-    if (auto* a = c->GetComponent<engine::Animator>()) a->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
+    if (auto* a = c->GetComponent<engine::Animator>())
+        a->updateMode = engine::AnimatorUpdateMode::UnscaledTime;
 }
 
 void ButtonClickHandler::Awake() {
     rectTransform = gameObject()->rectTransform();
     button = GetComponent<engine::ui::Button>();
     if (button)
-        button->onClick.AddListener(engine::PersistentEvent<>::Handler::Bind(this, &ButtonClickHandler::OnButtonClick));
+        button->onClick.AddListener(
+            engine::PersistentEvent<>::Handler::Bind(this, &ButtonClickHandler::OnButtonClick));
     UnscaledAnimator(this);
     if (center_pivot) RectTransformUtils::CenterPivot(rectTransform.get());
 }
@@ -59,10 +68,9 @@ void ToggleButton::SetToggle(bool param) {
     if (toggle) toggle->SetIsOn(param);
 }
 
-static const bool registered = [] {
+void RegisterClickBases() {
     engine::RegisterComponent<PointerClickHandler>("PointerClickHandler");
     engine::RegisterComponent<CanvasBlocker>("CanvasBlocker");
-    return true;
-}();
+}
 
 }  // namespace framework

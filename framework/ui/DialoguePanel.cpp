@@ -161,7 +161,7 @@ void DialoguePanel::OnVisibilityChanged(bool visible) {
     if (!visible && pannelVisible) ShowPannel(false, true);
 }
 
-static const bool registered = [] {
+void RegisterDialoguePanel() {
     engine::RegisterComponent<DialoguePanel>("DialoguePanel", [](auto& t) {
         using T = DialoguePanel;
         t.Field("OnVisibleChanged", &T::OnVisibleChanged)
@@ -175,7 +175,6 @@ static const bool registered = [] {
             .Method("OpenSettingsPannel", &T::OpenSettingsPannel);
     });
     engine::RegisterComponent<SettingsPanel, DialoguePanel>("SettingsPanel");
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -179,7 +179,7 @@ void GrownUpGate::OnDestroy() {
     if (!done_) Finish(false);
 }
 
-static const bool registered = [] {
+void RegisterGrownUpGate() {
     engine::RegisterComponent<GrownUpGate>("GrownUpGate", [](auto& t) {
         t.Field("title", &GrownUpGate::title)
             .Field("question", &GrownUpGate::question)
@@ -188,7 +188,6 @@ static const bool registered = [] {
             .Field("keys", &GrownUpGate::keys)
             .Field("close_button", &GrownUpGate::close_button);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -480,7 +480,7 @@ void CameraZoom::Apply() {
         cam->orthographicSize = designSize * fitFactor_;
 }
 
-static const bool registered = [] {
+void RegisterLayout() {
     engine::RegisterComponent<Alignment>("Alignment", [](auto& t) {
         t.Field("awakeApply", &Alignment::awakeApply)
             .Field("relative", &Alignment::relative)
@@ -525,7 +525,6 @@ static const bool registered = [] {
         };
     };
     engine::AnimatedProperties::Register("designSize", design);
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -285,13 +285,12 @@ void OrderedSceneObject::OnDestroy() {
     OrderedViewsManager::RemoveView(this);
 }
 
-static const bool registered = [] {
+void RegisterOrderedViews() {
     engine::RegisterComponent<OrderedSceneObject>("OrderedSceneObject", [](auto& t) {
         t.Field("order", &OrderedSceneObject::order)
             .Field("OnShown", &OrderedSceneObject::OnShown)
             .Field("OnHide", &OrderedSceneObject::OnHide);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

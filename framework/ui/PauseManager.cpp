@@ -100,7 +100,7 @@ void PausePanel::OnApplicationPause(bool paused) {
     if (paused && !ignore_application_pause) PauseManager::SetPause(true);
 }
 
-static const bool registered = [] {
+void RegisterPauseManager() {
     engine::RegisterComponent<PausePanel, DialoguePanel>("PausePanel", [](auto& t) {
         t.Field("show_on_esc", &PausePanel::show_on_esc)
             .Field("ignore_application_pause", &PausePanel::ignore_application_pause)
@@ -111,7 +111,6 @@ static const bool registered = [] {
     engine::RegisterComponent<PauseToggleButton>("PauseToggleButton");
     engine::RegisterEntryPoint(engine::EntryPhase::AfterSceneLoad, "PauseManager.StaticAwake",
                                [] { PauseManager::StaticAwake(); });
-    return true;
-}();
+}
 
 }  // namespace framework

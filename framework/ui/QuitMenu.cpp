@@ -41,14 +41,13 @@ void QuitMenu::HideDialogue() {
     panel = nullptr;
 }
 
-static const bool registered = [] {
+void RegisterQuitMenu() {
     engine::RegisterComponent<QuitMenu>("QuitMenu", [](auto& t) {
         t.Field("localizationKey", &QuitMenu::localizationKey)
             .Field("defaultMessage", &QuitMenu::defaultMessage)
             .Method("ShowQuitDialogue", static_cast<void (QuitMenu::*)()>(&QuitMenu::ShowQuitDialogue))
             .Method("HideDialogue", &QuitMenu::HideDialogue);
     });
-    return true;
-}();
+}
 
 }  // namespace framework

@@ -40,16 +40,20 @@ void ServiceMessage::Hide(float delay) {
         return;
     }
     engine::Ref<ServiceMessage> self = a;
-    a->pendingHide_ = CoroutineHandler::Start(engine::WaitForSeconds(delay), [self] {
-        if (self) self->gameObject()->SetActive(false);
-    }, false, false);
+    a->pendingHide_ = CoroutineHandler::Start(
+        engine::WaitForSeconds(delay),
+        [self] {
+            if (self) self->gameObject()->SetActive(false);
+        },
+        false, false);
 }
 
 ServiceMessage* ServiceMessage::SetPosition(int anchor) {
     ServiceMessage* a = Ensure();
     if (!a || a->is_empty_prefab) return a;
     if (auto* rt = a->gameObject()->rectTransform()) {
-        engine::Vector2 p{static_cast<float>(anchor % 3) * 0.5f, 1.0f - static_cast<float>(anchor / 3) * 0.5f};
+        engine::Vector2 p{static_cast<float>(anchor % 3) * 0.5f,
+                          1.0f - static_cast<float>(anchor / 3) * 0.5f};
         rt->SetPivot(p);
         rt->SetAnchorMin(p);
         rt->SetAnchorMax(p);
@@ -59,7 +63,8 @@ ServiceMessage* ServiceMessage::SetPosition(int anchor) {
 
 ServiceMessage* ServiceMessage::SetAlligment(int anchor) {
     ServiceMessage* a = Ensure();
-    if (a && !a->is_empty_prefab && a->message) a->message->alignment = static_cast<engine::ui::TextAnchor>(anchor);
+    if (a && !a->is_empty_prefab && a->message)
+        a->message->alignment = static_cast<engine::ui::TextAnchor>(anchor);
     return a;
 }
 
@@ -74,10 +79,9 @@ bool ServiceMessage::IsShown() {
     return a && !a->is_empty_prefab && a->gameObject()->activeSelf();
 }
 
-static const bool registered = [] {
+void RegisterServiceMessage() {
     engine::RegisterComponent<ServiceMessage>("ServiceMessage");
     engine::RegisterComponent<ServiceFade>("ServiceFade");
-    return true;
-}();
+}
 
 }  // namespace framework

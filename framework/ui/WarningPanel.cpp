@@ -446,7 +446,7 @@ void WarningPanel::OnDestroy() {
     if (orderedView_ && !is_empty_prefab) OrderedViewsManager::RemoveView(this);
 }
 
-static const bool registered = [] {
+void RegisterWarningPanel() {
     engine::RegisterComponent<WarningPanel>("WarningPanel", [](auto& t) {
         t.Field("animator", &WarningPanel::animator)
             .Field("panel", &WarningPanel::panel)
@@ -461,7 +461,6 @@ static const bool registered = [] {
     });
     engine::RegisterComponent<EndlessRotation>(
         "EndlessRotation", [](auto& t) { t.Field("current_speed", &EndlessRotation::current_speed); });
-    return true;
-}();
+}
 
 }  // namespace framework

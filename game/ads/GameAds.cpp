@@ -45,7 +45,7 @@ void HomeAdsBox::Start() {
             this, [] { framework::SceneLoader::SwitchToScene(framework::Scenes::MainMenu, -1); }));
 }
 
-static const bool registered = [] {
+void RegisterGameAds() {
     engine::RegisterComponent<HomeAdsBox>("HomeAdsBox", [](auto& t) {
         t.Field("title", &HomeAdsBox::title)
             .Field("line", &HomeAdsBox::line)
@@ -59,7 +59,6 @@ static const bool registered = [] {
                                              [] { return std::make_shared<InterstitialAdsOffer>(); });
     framework::SceneOfferFactories::Register("PremiumInterAdOffer",
                                              [] { return std::make_shared<PremiumInterAdOffer>(); });
-    return true;
-}();
+}
 
 }  // namespace game

@@ -84,11 +84,10 @@ private:
     bool looked_ = false, floorFirst_ = false;
 };
 
-const bool registered = [] {
-    Autoplay::RegisterStrategy("Scene16", [] { return std::make_unique<LastPartyPlay>(); });
-    return true;
-}();
-
 }  // namespace
+
+void RegisterLastParty() {
+    Autoplay::RegisterStrategy("Scene16", [] { return std::make_unique<LastPartyPlay>(); });
+}
 
 }  // namespace game

@@ -115,12 +115,11 @@ private:
     }
 };
 
-const bool registered = [] {
+}  // namespace
+
+void RegisterNightAndYard() {
     Autoplay::RegisterStrategy("Scene12", [] { return std::make_unique<FireflyPlay>(); });
     Autoplay::RegisterStrategy("Scene14", [] { return std::make_unique<SockPlay>(); });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace game

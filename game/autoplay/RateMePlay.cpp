@@ -74,9 +74,10 @@ private:
     int step_ = 0;
 };
 
-const bool registered =
-    Autoplay::RegisterStrategy("RateMeScene", [] { return std::make_unique<RateMePlay>(); });
-
 }  // namespace
+
+void RegisterRateMePlay() {
+    Autoplay::RegisterStrategy("RateMeScene", [] { return std::make_unique<RateMePlay>(); });
+}
 
 }  // namespace game

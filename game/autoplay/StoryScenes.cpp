@@ -145,13 +145,12 @@ private:
     bool lookedAtCandles_ = false, dropBeside_ = false, decided_ = false;
 };
 
-const bool registered = [] {
+}  // namespace
+
+void RegisterStoryScenes() {
     Autoplay::RegisterStrategy("Scene2", [] { return std::make_unique<Scene2Play>(); });
     for (const char* scene : {"Scene3", "Scene5", "Scene7", "Scene9", "Scene11", "Scene13", "Scene15"})
         Autoplay::RegisterStrategy(scene, [] { return std::make_unique<HidePlay>(); });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace game

@@ -86,13 +86,12 @@ public:
     void Update(Autoplay&) override {}
 };
 
-const bool registered = [] {
+}  // namespace
+
+void RegisterStoryStart() {
     Autoplay::RegisterStrategy("MainMenu", [] { return std::make_unique<MainMenuPlay>(); });
     Autoplay::RegisterStrategy("Map", [] { return std::make_unique<MapPlay>(); });
     Autoplay::RegisterStrategy("Scene1", [] { return std::make_unique<Watch>(); });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace game

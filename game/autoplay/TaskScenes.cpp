@@ -160,14 +160,13 @@ public:
     }
 };
 
-const bool registered = [] {
+}  // namespace
+
+void RegisterTaskScenes() {
     Autoplay::RegisterStrategy("Scene4", [] { return std::make_unique<DirtPlay>(); });
     Autoplay::RegisterStrategy("Scene6", [] { return std::make_unique<PaintPlay>(); });
     Autoplay::RegisterStrategy("Scene8", [] { return std::make_unique<VasePlay>(); });
     Autoplay::RegisterStrategy("Scene10", [] { return std::make_unique<RubPlay>(); });
-    return true;
-}();
-
-}  // namespace
+}
 
 }  // namespace game

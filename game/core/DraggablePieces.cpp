@@ -9,8 +9,7 @@ void Scene8_VaseChild::Start() {
     defaultPosition = transform()->position();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterDraggablePieces() {
     engine::RegisterComponent<Scene8_VaseChild>(
         "Scene8_VaseChild", [](engine::FieldTable<Scene8_VaseChild>& t) {
             t.Field("number", &Scene8_VaseChild::number)
@@ -22,8 +21,6 @@ const bool registered = [] {
         "Scene8_VaseParent", [](engine::FieldTable<Scene8_VaseParent>& t) {
             t.Field("number", &Scene8_VaseParent::number).Field("isUsed", &Scene8_VaseParent::isUsed);
         });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -21,9 +21,13 @@ void GameController::Awake() {
     FindCharacters();
 }
 
-void GameController::Start() { StartScript(); }
+void GameController::Start() {
+    StartScript();
+}
 
-void GameController::StartScript() { StartCoroutine(Process()); }
+void GameController::StartScript() {
+    StartCoroutine(Process());
+}
 
 void GameController::OnDestroy() {
     if (finger) finger->Stop();
@@ -44,7 +48,9 @@ void GameController::FindCharacters() {
     goPanel_Animals = Helpers::Find("Panel_Animals");
 }
 
-Routine GameController::Process() { co_yield engine::WaitForSeconds(1.2f); }
+Routine GameController::Process() {
+    co_yield engine::WaitForSeconds(1.2f);
+}
 
 namespace {
 // Each Say owns a generation; a newer one ends the older routine before its own line starts.
@@ -58,11 +64,13 @@ Routine GameController::Say(std::string phrase) {
     // this line.
     if (pepaController) pepaController->soundHash = 0;
     engine::Ref<GameController> self = this;
-    while (self && *g_sayGeneration == mine && self->pepaController && self->pepaController->TalkDelayed(phrase))
+    while (self && *g_sayGeneration == mine && self->pepaController &&
+           self->pepaController->TalkDelayed(phrase))
         co_yield nullptr;
 }
 
-Routine GameController::MoveToCorrectPlace(engine::Ref<engine::Transform> from, engine::Ref<engine::Transform> to) {
+Routine GameController::MoveToCorrectPlace(engine::Ref<engine::Transform> from,
+                                           engine::Ref<engine::Transform> to) {
     while (from && to) {
         engine::Vector2 p = from->position(), t = to->position();
         if (engine::Vector2::Distance(p, t) <= 0.05f) break;
@@ -86,7 +94,8 @@ Routine GameController::MoveBack(engine::Ref<engine::GameObject> obj) {
             piece->busyBack = false;
             co_return;
         }
-        engine::Vector2 n = engine::Vector2::Lerp(p, piece->defaultPosition, engine::Time::deltaTime() * 5.0f);
+        engine::Vector2 n =
+            engine::Vector2::Lerp(p, piece->defaultPosition, engine::Time::deltaTime() * 5.0f);
         obj->transform()->SetPosition({n.x, n.y, 0});
         engine::YieldInstruction endOfFrame = engine::WaitForEndOfFrame();
         co_yield endOfFrame;
@@ -96,7 +105,8 @@ Routine GameController::MoveBack(engine::Ref<engine::GameObject> obj) {
 Routine GameController::ChangeColor(engine::Ref<engine::GameObject> go) {
     if (!go) co_return;
     engine::GameObject* partner = engine::GameObject::Find(go->name() + "_True");
-    engine::Ref<engine::SpriteRenderer> r = partner ? partner->GetComponent<engine::SpriteRenderer>() : nullptr;
+    engine::Ref<engine::SpriteRenderer> r =
+        partner ? partner->GetComponent<engine::SpriteRenderer>() : nullptr;
     if (!r) co_return;
     float counter = r->color.a;
     while (r && counter < 255.0f) {
@@ -109,7 +119,9 @@ Routine GameController::ChangeColor(engine::Ref<engine::GameObject> go) {
 
 // ---- hints --------------------------------------------------------------------------
 
-bool GameController::FingerPlays() const { return finger && finger->IsPlaying(); }
+bool GameController::FingerPlays() const {
+    return finger && finger->IsPlaying();
+}
 
 void GameController::Check() {
     bool touched = engine::Input::GetMouseButtonDown(0) || engine::Input::touchCount() > 0;
@@ -145,8 +157,8 @@ void GameController::HelperTapNext(engine::Transform* next) {
         HelperEnd();
 }
 
-void GameController::HelperStart(HelperType ht, engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,
-                                 float duration) {
+void GameController::HelperStart(HelperType ht, engine::Ref<engine::Transform> startPos,
+                                 engine::Vector3 endPos, float duration) {
     HelperStop();
     if (ht == HelperType::Tap)
         ieHelper = std::make_shared<Routine>(IeHelperTap(this, startPos, nullptr));
@@ -185,15 +197,17 @@ Routine GameController::IeHelperTap(engine::Ref<GameController> self, engine::Re
     }
 }
 
-Routine GameController::IeHelperDragNDrop(engine::Ref<GameController> self, engine::Ref<engine::Transform> startPos,
-                                          engine::Vector3 endPos, float duration) {
+Routine GameController::IeHelperDragNDrop(engine::Ref<GameController> self,
+                                          engine::Ref<engine::Transform> startPos, engine::Vector3 endPos,
+                                          float duration) {
     co_yield engine::WaitForSeconds(4.0f);
     if (!self) co_return;
     if (self->FingerPlays()) self->finger->Stop();
     while (self && startPos) {
         if (!self->FingerPlays()) {
             engine::Vector3 from = startPos->position();
-            auto drag = std::make_shared<tut::DragNDrop>(from, engine::Vector3(endPos.x, endPos.y, 0), duration);
+            auto drag =
+                std::make_shared<tut::DragNDrop>(from, engine::Vector3(endPos.x, endPos.y, 0), duration);
             drag->SetLoops(-1, tut::LoopType::Restart);
             self->PlayFinger(drag);
             self->finger->Play();
@@ -202,6 +216,8 @@ Routine GameController::IeHelperDragNDrop(engine::Ref<GameController> self, engi
     }
 }
 
-static const bool registered = engine::RegisterComponent<GameController>("GameController");
+void RegisterGameController() {
+    engine::RegisterComponent<GameController>("GameController");
+}
 
 }  // namespace game

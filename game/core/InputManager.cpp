@@ -149,8 +149,7 @@ bool InputManager::Touch(InputBase* input, TouchPhase phase, Vector2 point, bool
     return false;
 }
 
-namespace {
-const bool registered = [] {
+void RegisterInputManager() {
     engine::RegisterComponent<InputBase>(
         "InputBase", [](engine::FieldTable<InputBase>& t) { t.Field("focus", &InputBase::focus); });
     engine::RegisterComponent<BaseController>("BaseController", [](engine::FieldTable<BaseController>& t) {
@@ -161,8 +160,6 @@ const bool registered = [] {
     });
     engine::RegisterComponent<DragGame_Parent>("DragGame_Parent");
     engine::RegisterComponent<DragGame_Child>("DragGame_Child");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -267,8 +267,7 @@ void SmallPlayersController::React() {
     }
 }
 
-namespace {
-const bool registered = [] {
+void RegisterPlayerController() {
     engine::RegisterComponent<PlayerController>("PlayerController",
                                                 [](engine::FieldTable<PlayerController>& t) {
                                                     t.Field("playerType", &PlayerController::playerType);
@@ -278,8 +277,6 @@ const bool registered = [] {
             t.Field("CurrentCharacterType", &SmallPlayersController::CurrentCharacterType)
                 .Field("posNumber", &SmallPlayersController::posNumber);
         });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -418,13 +418,10 @@ void SoundMusicController::Update() {
     }
 }
 
-namespace {
-const bool registered = [] {
+void RegisterSoundEffectsController() {
     engine::RegisterComponent<SoundEffectsController>("SoundEffectsController");
     engine::RegisterComponent<SFX>("SFX");
     engine::RegisterComponent<SoundMusicController>("SoundMusicController");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -137,14 +137,11 @@ void SoundTrack::OnDestroy() {
     EndTrack(false);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterSoundTrack() {
     engine::RegisterComponent<SoundTrack>("SoundTrack", [](engine::FieldTable<SoundTrack>& t) {
         t.Field("ownGameobject", &SoundTrack::ownGameobject).Field("audioSrc", &SoundTrack::audioSrc);
     });
-    return true;
-}();
-}  // namespace
+}
 
 framework::task_detail::CallbackAwaiter TrackEnded(engine::Ref<SoundTrack> track) {
     return framework::WhenCalled([track](std::function<void()> done) {

@@ -321,11 +321,8 @@ PlayerController* StaticParams::GetPlayer(PlayerType _PlayerType) {
     return nullptr;
 }
 
-namespace {
-const bool registered = [] {
+void RegisterStaticParams() {
     engine::RegisterComponent<StaticParams>("StaticParams");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -128,11 +128,8 @@ void Talker::OnDestroy() {
     StopTalkingAndClearQueue();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterTalker() {
     engine::RegisterComponent<Talker>("Talker");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

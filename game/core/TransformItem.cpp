@@ -160,15 +160,12 @@ void TransformExtensions::Scale(Transform* t, Vector3 scale, float speed) {
     if (auto* item = TransformItem::Of(t)) item->Scale(t, scale, speed);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterTransformItem() {
     engine::RegisterComponent<TransformItem>("TransformItem", [](engine::FieldTable<TransformItem>& t) {
         t.Field("isInMoveNow", &TransformItem::isInMoveNow)
             .Field("isInScaleNow", &TransformItem::isInScaleNow)
             .Field("isInRotateNow", &TransformItem::isInRotateNow);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -23,7 +23,9 @@ namespace tut = framework::Zuno_Tutorials;
 
 // ---- one location -------------------------------------------------------------------
 
-framework::SafeEvent<MapObjects*>& MapObjects::OnAutoStart() { return *autoStart_; }
+framework::SafeEvent<MapObjects*>& MapObjects::OnAutoStart() {
+    return *autoStart_;
+}
 
 void MapObjects::Awake() {
     curName = name();
@@ -93,8 +95,12 @@ void MapObjects::ZoomOnce() {
     if (anim) anim->Play("MapZoomOnce");
 }
 
-engine::Routine MapObjects::IeWayToMe(float delay) { return WayToMe(this, delay); }
-engine::Routine MapObjects::IeAutoStart() { return AutoStartRoutine(this); }
+engine::Routine MapObjects::IeWayToMe(float delay) {
+    return WayToMe(this, delay);
+}
+engine::Routine MapObjects::IeAutoStart() {
+    return AutoStartRoutine(this);
+}
 
 engine::Routine MapObjects::WayToMe(engine::Ref<MapObjects> self, float delay) {
     for (size_t i = 0; self && i < self->mas_way.size(); ++i) {
@@ -141,15 +147,18 @@ void MapObjects::Check() {
 void MapController::Awake() {
     tut::FingerManager::Init();
     list_MapItemsQueue.clear();
-    for (MapObjects* mo : engine::FindObjectsOfType<MapObjects>()) list_MapItemsQueue.push_back(mo);
+    for (MapObjects* mo : engine::FindObjectsOfType<MapObjects>())
+        list_MapItemsQueue.push_back(mo);
 }
 
 void MapController::OnEnable() {
-    MapObjects::OnAutoStart() += framework::SafeEvent<MapObjects*>::Handler::Bind(this, &MapController::OnAutoStartLevel);
+    MapObjects::OnAutoStart() +=
+        framework::SafeEvent<MapObjects*>::Handler::Bind(this, &MapController::OnAutoStartLevel);
 }
 
 void MapController::OnDisable() {
-    MapObjects::OnAutoStart() -= framework::SafeEvent<MapObjects*>::Handler::Bind(this, &MapController::OnAutoStartLevel);
+    MapObjects::OnAutoStart() -=
+        framework::SafeEvent<MapObjects*>::Handler::Bind(this, &MapController::OnAutoStartLevel);
 }
 
 void MapController::OnAutoStartLevel(MapObjects* mo) {
@@ -236,7 +245,9 @@ engine::Routine MapController::ZoomAll() {
     }
 }
 
-void TestMap::Awake() { engine::DontDestroyOnLoad(gameObject()); }
+void TestMap::Awake() {
+    engine::DontDestroyOnLoad(gameObject());
+}
 
 void TestMap::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::R)) return;
@@ -244,11 +255,11 @@ void TestMap::Update() {
     SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
-static const bool registered = [] {
-    engine::RegisterComponent<MapObjects>("MapObjects", [](auto& t) { t.Field("curScene", &MapObjects::curScene); });
+void RegisterMap() {
+    engine::RegisterComponent<MapObjects>("MapObjects",
+                                          [](auto& t) { t.Field("curScene", &MapObjects::curScene); });
     engine::RegisterComponent<MapController>("MapController");
     engine::RegisterComponent<TestMap>("TestMap");
-    return true;
-}();
+}
 
 }  // namespace game

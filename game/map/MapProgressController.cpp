@@ -36,6 +36,8 @@ bool MapProgressController::CheckIsLevelCompleted(framework::Scenes s) {
     return engine::PlayerPrefs::GetInt(CompletedKey(s), 0) == 1;
 }
 
-static const bool registered = engine::RegisterComponent<MapProgressController>("MapProgressController");
+void RegisterMapProgressController() {
+    engine::RegisterComponent<MapProgressController>("MapProgressController");
+}
 
 }  // namespace game

@@ -84,15 +84,12 @@ void MenuGreeting::OnDisable() {
     greeting_ = false;
 }
 
-namespace {
-const bool registered = [] {
+void RegisterMenuGreeting() {
     engine::RegisterComponent<MenuGreeting>("MenuGreeting", [](engine::FieldTable<MenuGreeting>& t) {
         t.Field("lines", &MenuGreeting::lines)
             .Field("waveAnimation", &MenuGreeting::waveAnimation)
             .Field("waveTrack", &MenuGreeting::waveTrack);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

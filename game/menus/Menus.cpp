@@ -32,11 +32,14 @@ void OnClick(Button* b, engine::Component* owner, std::function<void()> f) {
 
 // ---- main menu ----------------------------------------------------------------------
 
-engine::Event<bool>& ButtonsInMenu::OnSettingsShown() { return *settingsShown_; }
+engine::Event<bool>& ButtonsInMenu::OnSettingsShown() {
+    return *settingsShown_;
+}
 
 void ButtonsInMenu::Awake() {
     StaticParams::isMusic(GameSettings::IsMusicEnabled());
-    if (engine::GameObject* g = engine::GameObject::Find("ButtonPlay2Age")) ButtonAge2 = g->GetComponent<Button>();
+    if (engine::GameObject* g = engine::GameObject::Find("ButtonPlay2Age"))
+        ButtonAge2 = g->GetComponent<Button>();
     ButtonAge4 = Helpers::Find<Button>("ButtonPlay5Age");
     OnClick(ButtonAge2.get(), this, [] {
         engine::PlayerPrefs::SetInt("controlSwipe", 1);
@@ -168,7 +171,8 @@ void ButtonsInMenu::ToggleSound() {
 void ButtonsInMenu::ChangeLanguage(engine::GameObject* go) {
     if (!go) return;
     std::string lang = go->name();
-    for (size_t p; (p = lang.find("Button")) != std::string::npos;) lang.erase(p, 6);
+    for (size_t p; (p = lang.find("Button")) != std::string::npos;)
+        lang.erase(p, 6);
     SoundEffectsController::SwitchLanguage(lang);
     engine::PlayerPrefs::SetString("languageManual", lang);
     // The texts follow the voices (the sound layer hears the change and reloads the same voices).
@@ -194,7 +198,9 @@ void ButtonsInMenu::RefreshLanguageIcon() {
         }
 }
 
-void MainMenuController::Start() { framework::AdsManager::HideSmallBanner(); }
+void MainMenuController::Start() {
+    framework::AdsManager::HideSmallBanner();
+}
 
 // ---- the story scenes' menu button --------------------------------------------------
 
@@ -208,7 +214,9 @@ void ButtonsInGame::Awake() {
     StaticParams::isMusic(GameSettings::IsMusicEnabled());
 }
 
-void ButtonsInGame::DefineButtons() { OnClick(ButtonMenu.get(), this, [this] { OnMenuClick(); }); }
+void ButtonsInGame::DefineButtons() {
+    OnClick(ButtonMenu.get(), this, [this] { OnMenuClick(); });
+}
 
 void ButtonsInGame::OnMenuClick() {
     engine::GameObject* menu = engine::GameObject::Find("Menu");
@@ -219,7 +227,9 @@ void ButtonsInGame::OnMenuClick() {
 
 // ---- rating panel -------------------------------------------------------------------
 
-void RateMePanel::Start() { Buttons(); }
+void RateMePanel::Start() {
+    Buttons();
+}
 
 void RateMePanel::OnEnable() {
     ShowThanks(false);
@@ -244,7 +254,8 @@ void RateMePanel::Buttons() {
     list_Stars.clear();
     if (engine::Transform* table = transform()->Find("table"))
         for (int k = 1; k <= 5; ++k)
-            if (engine::Transform* star = table->Find("star" + std::to_string(k))) list_Stars.push_back(star->gameObject());
+            if (engine::Transform* star = table->Find("star" + std::to_string(k)))
+                list_Stars.push_back(star->gameObject());
     for (size_t k = 0; k < list_Stars.size(); ++k) {
         if (auto* img = list_Stars[k]->GetComponent<Image>()) img->overrideSprite = imageStarFalse;
         int count = static_cast<int>(k) + 1;
@@ -262,7 +273,8 @@ void RateMePanel::EnableStars(int count) {
     for (auto& s : list_Stars)
         if (auto* img = s ? s->GetComponent<Image>() : nullptr) img->overrideSprite = imageStarFalse;
     for (int k = 0; k < count && k < static_cast<int>(list_Stars.size()); ++k)
-        if (auto* img = list_Stars[static_cast<size_t>(k)]->GetComponent<Image>()) img->overrideSprite = imageStarTrue;
+        if (auto* img = list_Stars[static_cast<size_t>(k)]->GetComponent<Image>())
+            img->overrideSprite = imageStarTrue;
 }
 
 void RateMePanel::Confirm() {
@@ -306,7 +318,7 @@ void RateMePanel::Decline() {
     if (panelOnExit) allowQuit = true;
 }
 
-static const bool registered = [] {
+void RegisterMenus() {
     engine::RegisterComponent<ButtonsInMenu>("ButtonsInMenu", [](auto& t) {
         t.Field("list_langSprites", &ButtonsInMenu::list_langSprites)
             .Field("ButtonPlay", &ButtonsInMenu::ButtonPlay)
@@ -328,7 +340,6 @@ static const bool registered = [] {
             .Field("imageStarFalse", &RateMePanel::imageStarFalse)
             .Field("thanks_seconds", &RateMePanel::thanks_seconds);
     });
-    return true;
-}();
+}
 
 }  // namespace game

@@ -137,14 +137,16 @@ void SpokenMenu::SayLanguage(framework::Language lang) {
     if (clip) name_ = SoundEffectsController::StartNextSound(0, clip);
 }
 
-static const bool registered = engine::RegisterComponent<SpokenMenu>("SpokenMenu", [](auto& t) {
-    t.Field("firstDelay", &SpokenMenu::firstDelay)
-        .Field("repeatDelay", &SpokenMenu::repeatDelay)
-        .Field("maxInvites", &SpokenMenu::maxInvites)
-        .Field("hintSeconds", &SpokenMenu::hintSeconds)
-        .Field("hintTarget", &SpokenMenu::hintTarget)
-        .Field("hintCamera", &SpokenMenu::hintCamera)
-        .Field("languagePanel", &SpokenMenu::languagePanel);
-});
+void RegisterSpokenMenu() {
+    engine::RegisterComponent<SpokenMenu>("SpokenMenu", [](auto& t) {
+        t.Field("firstDelay", &SpokenMenu::firstDelay)
+            .Field("repeatDelay", &SpokenMenu::repeatDelay)
+            .Field("maxInvites", &SpokenMenu::maxInvites)
+            .Field("hintSeconds", &SpokenMenu::hintSeconds)
+            .Field("hintTarget", &SpokenMenu::hintTarget)
+            .Field("hintCamera", &SpokenMenu::hintCamera)
+            .Field("languagePanel", &SpokenMenu::languagePanel);
+    });
+}
 
 }  // namespace game

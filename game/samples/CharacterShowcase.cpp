@@ -70,14 +70,11 @@ Routine CharacterShowcase::Script() {
     }
 }
 
-namespace {
-const bool registered = [] {
+void RegisterCharacterShowcase() {
     engine::RegisterComponent<CharacterShowcase>("CharacterShowcase",
                                                  [](engine::FieldTable<CharacterShowcase>& t) {
                                                      t.Field("mimeSeconds", &CharacterShowcase::mimeSeconds);
                                                  });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -19,13 +19,10 @@ void PoseHold::Start() {
     s->timeScale = 0;
 }
 
-namespace {
-const bool registered = [] {
+void RegisterPoseHold() {
     engine::RegisterComponent<PoseHold>("PoseHold", [](engine::FieldTable<PoseHold>& t) {
         t.Field("animation", &PoseHold::animation).Field("at", &PoseHold::at);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -222,8 +222,7 @@ Routine Scene15::Ending(Ref<Scene15> self) {
     framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterOneAnimalScenes() {
     engine::RegisterComponent<OneAnimalScene, GameController>(
         "OneAnimalScene", [](engine::FieldTable<OneAnimalScene>& t) {
             t.Field("effect", &OneAnimalScene::effect)
@@ -238,8 +237,6 @@ const bool registered = [] {
     engine::RegisterComponent<Scene15, OneAnimalScene>("Scene15", [](engine::FieldTable<Scene15>& t) {
         t.Field("effectBloomIpad", &Scene15::effectBloomIpad);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -167,14 +167,11 @@ void Panel_Animals::StopHint() {
     finger.reset();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterPanelAnimals() {
     engine::RegisterComponent<Panel_AnimalsItem>(
         "Panel_AnimalsItem",
         [](engine::FieldTable<Panel_AnimalsItem>& t) { t.Field("anim", &Panel_AnimalsItem::anim); });
     engine::RegisterComponent<Panel_Animals>("Panel_Animals");
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

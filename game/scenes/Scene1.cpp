@@ -17,7 +17,8 @@ namespace game {
 using engine::Routine;
 
 Routine Speak(engine::Ref<PlayerController> who, std::string line) {
-    while (who && who->TalkDelayed(line)) co_yield nullptr;
+    while (who && who->TalkDelayed(line))
+        co_yield nullptr;
 }
 
 void Scene1::Awake() {
@@ -25,10 +26,16 @@ void Scene1::Awake() {
     sceneVersion = engine::PlayerPrefs::GetInt("Scene1Version", 0);
 }
 
-void Scene1::StartScript() { StartCoroutine(sceneVersion != 0 ? ProcessSecond() : ProcessFirst()); }
+void Scene1::StartScript() {
+    StartCoroutine(sceneVersion != 0 ? ProcessSecond() : ProcessFirst());
+}
 
-Routine Scene1::ProcessFirst() { return First(this); }
-Routine Scene1::ProcessSecond() { return Second(this); }
+Routine Scene1::ProcessFirst() {
+    return First(this);
+}
+Routine Scene1::ProcessSecond() {
+    return Second(this);
+}
 
 Routine Scene1::First(engine::Ref<Scene1> self) {
     self->StartCoroutine(StaticParams::AutoFade());
@@ -38,7 +45,8 @@ Routine Scene1::First(engine::Ref<Scene1> self) {
     if (!self) co_return;
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("Zoom");
     int hash = SoundEffectsController::Play_By_Name_Delayed("n - 1");
-    while (SoundEffectsController::IsThisClipEnded(hash)) co_yield nullptr;
+    while (SoundEffectsController::IsThisClipEnded(hash))
+        co_yield nullptr;
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 1 ")));
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 2 ")));
     MapProgressController::SetSceneCompleted();
@@ -57,7 +65,8 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
         else
             cam->orthographicSize = 2.8f;
     }
-    for (engine::GameObject* g : Helpers::FindAll("FreezeCharacter")) g->SetActive(false);
+    for (engine::GameObject* g : Helpers::FindAll("FreezeCharacter"))
+        g->SetActive(false);
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
@@ -68,6 +77,8 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
     framework::SceneLoader::SwitchToScene(framework::Scenes::MainMenu, -1);
 }
 
-static const bool registered = engine::RegisterComponent<Scene1, GameController>("Scene1");
+void RegisterScene1() {
+    engine::RegisterComponent<Scene1, GameController>("Scene1");
+}
 
 }  // namespace game

@@ -137,13 +137,10 @@ Routine Scene10::Script(engine::Ref<Scene10> self) {
     EndScene();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterScene10() {
     engine::RegisterComponent<Scene10_Moch>("Scene10_Moch");
     engine::RegisterComponent<Scene10, GameController>(
         "Scene10", [](engine::FieldTable<Scene10>& t) { t.Field("winEffect", &Scene10::winEffect); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

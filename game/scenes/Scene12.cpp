@@ -220,11 +220,10 @@ std::vector<std::string> Scene12::SpokenLines() {
     return {"hp - 31", "hp - 19"};
 }
 
-namespace {
-const bool registered =
+void RegisterScene12() {
     engine::RegisterComponent<Scene12, GameController>("Scene12", [](engine::FieldTable<Scene12>& t) {
         t.Field("effect", &Scene12::effect).Field("targetColor_a", &Scene12::targetColor_a);
     });
-}  // namespace
+}
 
 }  // namespace game

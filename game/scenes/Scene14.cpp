@@ -346,8 +346,7 @@ Routine Scene14::Back(Ref<Scene14_Sock> sock) {
     }
 }
 
-namespace {
-const bool registered = [] {
+void RegisterScene14() {
     engine::RegisterComponent<Scene14_Sock>("Scene14_Sock", [](engine::FieldTable<Scene14_Sock>& t) {
         t.Field("pairNumber", &Scene14_Sock::pairNumber).Field("primary", &Scene14_Sock::primary);
     });
@@ -358,8 +357,6 @@ const bool registered = [] {
             .Field("effectBad", &Scene14::effectBad)
             .Field("winEffect", &Scene14::winEffect);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -285,11 +285,10 @@ void Scene16::GameCake() {
     RunHelper();
 }
 
-namespace {
-const bool registered =
+void RegisterScene16() {
     engine::RegisterComponent<Scene16, Scene2>("Scene16", [](engine::FieldTable<Scene16>& t) {
         t.Field("sceneVersion", static_cast<int Scene16::*>(&Scene16::sceneVersion));
     });
-}  // namespace
+}
 
 }  // namespace game

@@ -419,8 +419,7 @@ Routine Scene2::Game(Ref<Scene2> self) {
     SFX::Play("Запеклось печенье", 1.0f);
 }
 
-namespace {
-const bool registered = [] {
+void RegisterScene2() {
     engine::RegisterComponent<Scene2_Cake>("Scene2_Cake");
     engine::RegisterComponent<Scene2, GameController>("Scene2", [](engine::FieldTable<Scene2>& t) {
         t.Field("effect", &Scene2::effect)
@@ -428,8 +427,6 @@ const bool registered = [] {
             .Field("attempt", &Scene2::attempt)
             .Field("timer", &Scene2::timer);
     });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -124,13 +124,10 @@ Routine Scene4::Script(engine::Ref<Scene4> self) {
     EndScene();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterScene4() {
     engine::RegisterComponent<Scene_4Dirt>("Scene_4Dirt");
     engine::RegisterComponent<Scene4, GameController>(
         "Scene4", [](engine::FieldTable<Scene4>& t) { t.Field("effect", &Scene4::effect); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -118,8 +118,7 @@ Routine Scene6::Script(engine::Ref<Scene6> self) {
     EndScene();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterScene6() {
     engine::RegisterComponent<Scene6_OnPaint>("Scene6_OnPaint");
     engine::RegisterComponent<BasicPainting>("BasicPainting", [](engine::FieldTable<BasicPainting>& t) {
         t.Field("targetTexture", &BasicPainting::targetTexture)
@@ -127,8 +126,6 @@ const bool registered = [] {
     });
     engine::RegisterComponent<Scene6, GameController>(
         "Scene6", [](engine::FieldTable<Scene6>& t) { t.Field("winEffect", &Scene6::winEffect); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -209,9 +209,9 @@ Routine Scene8::Script(engine::Ref<Scene8> self) {
     EndScene();
 }
 
-namespace {
-const bool registered = engine::RegisterComponent<Scene8, GameController>(
-    "Scene8", [](engine::FieldTable<Scene8>& t) { t.Field("winEffect", &Scene8::winEffect); });
-}  // namespace
+void RegisterScene8() {
+    engine::RegisterComponent<Scene8, GameController>(
+        "Scene8", [](engine::FieldTable<Scene8>& t) { t.Field("winEffect", &Scene8::winEffect); });
+}
 
 }  // namespace game

@@ -204,7 +204,9 @@ void Cleaning::OnEnable() {
     });
 }
 
-void Cleaning::OnDisable() { framework::BackKey::ClearSceneAction(this); }
+void Cleaning::OnDisable() {
+    framework::BackKey::ClearSceneAction(this);
+}
 
 void Cleaning::Update() {
     if (InputManager* input = InputManager::Instance->get()) input->Process();
@@ -231,8 +233,7 @@ void Cleaning::Process() {
     if (!b_end && mask) mask->Process();
 }
 
-namespace {
-const bool registered = [] {
+void RegisterWiping() {
     engine::RegisterComponent<MaskCamera, InputBase>("MaskCamera", [](engine::FieldTable<MaskCamera>& t) {
         t.Field("dust", &MaskCamera::dust)
             .Field("eraser_material", &MaskCamera::eraser_material)
@@ -243,8 +244,6 @@ const bool registered = [] {
     });
     engine::RegisterComponent<Cleaning, BaseController>(
         "Cleaning", [](engine::FieldTable<Cleaning>& t) { t.Field("back_scene", &Cleaning::back_scene); });
-    return true;
-}();
-}  // namespace
+}
 
 }  // namespace game

@@ -589,9 +589,8 @@ std::optional<engine::Rect> MediationNetwork::CloseBoxRect() {
     return o->CloseBoxRect();
 }
 
-static const bool registered = [] {
+void RegisterMediation() {
     engine::RegisterComponent<BannerAdObject>("BannerAdObject", [](auto&) {});
-    return true;
-}();
+}
 
 }  // namespace sdk

@@ -168,24 +168,26 @@ void CheckDue(bool first) {
     }
 }
 
-// While a world runs, once a second of its real time.
-const bool dueModule = engine::RegisterEngineModule({
-    "notification-plugin",
-    2000,
-    [](engine::Engine& e) {
-        auto next = std::make_shared<double>(-1.0);
-        e.AddSystem(engine::FramePhase::Input, [next] {
-            const double now = engine::Time::unscaledTimeAsDouble();
-            if (now < *next) return;
-            const bool first = *next < 0;
-            *next = now + 1.0;
-            CheckDue(first);
-        });
-    },
-    nullptr,
-});
-
 }  // namespace
+
+// While a world runs, once a second of its real time.
+void RegisterNotificationPlugin() {
+    engine::RegisterEngineModule({
+        "notification-plugin",
+        2000,
+        [](engine::Engine& e) {
+            auto next = std::make_shared<double>(-1.0);
+            e.AddSystem(engine::FramePhase::Input, [next] {
+                const double now = engine::Time::unscaledTimeAsDouble();
+                if (now < *next) return;
+                const bool first = *next < 0;
+                *next = now + 1.0;
+                CheckDue(first);
+            });
+        },
+        nullptr,
+    });
+}
 
 void NotificationPlugin::Register() {
     using K = engine::NativeArgKind;

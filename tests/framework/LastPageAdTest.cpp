@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/net/WebRequest.h"
 #include "framework/ads/LastPageAd.h"
@@ -214,7 +215,7 @@ TEST(LastPageAd, BuildsTheContentFromTheStoresAndCachesIt) {
     std::string expected =
         stores.Host() + "/store/apps/details?id=" + kTarget +
         "&hl=en&referrer=utm_source%3DZunoTargetAd%26utm_medium%3Dzuno_lastpage%26utm_campaign%3D" +
-        "com.zunostudio.dragonbook";
+        engine::Application::identifier();  // the game's own
     ASSERT_TRUE(s.Until([&] { return s.Destination() == expected; }));
     auto c = *sdk::MediationSettings::lastPageAdContent();
     EXPECT_EQ(c.headline, "Toms Dragon  Friends");

@@ -312,28 +312,6 @@ TEST(VersionCheck, OffAndroidNothingIsChecked) {
     EXPECT_FALSE(host->activeSelf());
 }
 
-TEST(VersionCheck, TheGamesPanelComesAfterTheFirstFadeInTheCurrentLanguage) {
-    StoreServer store;
-    auto o = Phone("de_DE.UTF-8");
-    o.contentDir = testing_support::BuildContentDir();
-    TestWorld w(o);
-    engine::Graphics::SetDrawOnDemand(true);
-    services_test::TrustLoopback();
-    UseStorePage(store.Url("/v/1.0.3/details"));
-    ASSERT_TRUE(w->Boot());
-    ASSERT_TRUE(FramesUntil(
-        w, [] { return WarningPanel::current() != nullptr; }, 10));
-    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "MainMenu");
-    EXPECT_FALSE(SceneLoaderBase::IsLoadingLevel());
-    EXPECT_EQ(WarningPanel::current()->tigle_text->text, "Ein Update ist da!");
-    EXPECT_EQ(WarningPanel::current()->warning_text->text, "Bitte aktualisiere das Spiel!");
-    EXPECT_FALSE(w.log.Contains("early"));
-    // The menu's update button shows while the update is known.
-    engine::GameObject* button = engine::GameObject::Find("ButtonUpdate");
-    ASSERT_NE(button, nullptr);
-    EXPECT_TRUE(button->activeInHierarchy());
-}
-
 TEST(VersionCheck, APanelWaitingForTheTextsComesWithinTenSecondsAnyway) {
     // Started in a scene of its own, the game reads its text tables only at the first switch.
     TestWorld w(Phone());

@@ -6,7 +6,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Render.h"
-#include "framework/tutorials/HintShowcase.h"
+#include "framework/samples/HintShowcase.h"
 #include "tests/framework/TutorialTestWorld.h"
 
 using namespace tutorial_test;

@@ -13,6 +13,7 @@
 #include "engine/platform/InputScript.h"
 #include "engine/render/Image.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "framework/Registry.h"
 #include "framework/ads/LastPageAd.h"
 #include "framework/core/Settings.h"
 #include "framework/localization/LocalizationText.h"
@@ -28,6 +29,7 @@ namespace {
 void EnsureWorld() {
     static engine::Engine* world = nullptr;
     if (world) return;
+    framework::RegisterLayer();
     engine::Debug::SetEcho(false);
     engine::EngineOptions o;
     o.contentDir = ZB_SOURCE_CONTENT_DIR;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneWatch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/platform/InputScript.h"
 #include "engine/render/Render.h"
 #include "framework/ui/GrownUpGate.h"
@@ -102,7 +102,7 @@ struct Visit {
 // returns the scenes visited with the time each became active.
 std::vector<Visit> PlayUntil(TestWorld& w, const std::string& scene, int count, double limit = 90) {
     std::vector<Visit> visits;
-    app::SceneWatch until(scene, count);
+    engine::SceneWatch until(scene, count);
     int last = 0;
     while (w->time.unscaledTime < limit) {
         w.Frames(1);

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/SceneWatch.h"
 #include "engine/core/Application.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneWatch.h"
 #include "engine/render/Render.h"
 #include "game/autoplay/Autoplay.h"
 #include "tests/game/GameTestSupport.h"
@@ -29,7 +29,7 @@ TEST(WholeStory, TheChildPlaysFromTheMenuThroughEverySceneToTheClosingAndBackToT
     ASSERT_TRUE(w->Boot());
 
     std::vector<std::string> visits;
-    app::SceneWatch until("MainMenu", 2);
+    engine::SceneWatch until("MainMenu", 2);
     int last = 0;
     while (w->time.unscaledTime < 3600 && !until.Reached()) {
         w.Frames(1);

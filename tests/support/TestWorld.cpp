@@ -52,6 +52,9 @@ TestWorld::TestWorld(WorldOptions o) {
     }
     engine::EngineOptions eo;
     eo.headless = true;
+    eo.identifier = "com.example.testworld";
+    eo.productName = "Test World";
+    eo.companyName = "Tests";
     eo.contentDir = o.contentDir.empty() ? FixturesDir() : o.contentDir;
     eo.dataDir = data_;
     eo.loadModules = o.modules;

@@ -1,4 +1,4 @@
-#include "framework/tutorials/HintShowcase.h"
+#include "framework/samples/HintShowcase.h"
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -6,15 +6,17 @@
 
 namespace framework::Zuno_Tutorials {
 
-static const bool registered = engine::RegisterComponent<HintShowcase>("HintShowcase", [](auto& t) {
-    t.Field("tapTarget", &HintShowcase::tapTarget)
-        .Field("dragFrom", &HintShowcase::dragFrom)
-        .Field("dragTo", &HintShowcase::dragTo)
-        .Field("wipeTarget", &HintShowcase::wipeTarget)
-        .Field("secondsPerHint", &HintShowcase::secondsPerHint)
-        .Field("dragSeconds", &HintShowcase::dragSeconds)
-        .Field("stopOnTouch", &HintShowcase::stopOnTouch);
-});
+void RegisterHintShowcase() {
+    engine::RegisterComponent<HintShowcase>("HintShowcase", [](auto& t) {
+        t.Field("tapTarget", &HintShowcase::tapTarget)
+            .Field("dragFrom", &HintShowcase::dragFrom)
+            .Field("dragTo", &HintShowcase::dragTo)
+            .Field("wipeTarget", &HintShowcase::wipeTarget)
+            .Field("secondsPerHint", &HintShowcase::secondsPerHint)
+            .Field("dragSeconds", &HintShowcase::dragSeconds)
+            .Field("stopOnTouch", &HintShowcase::stopOnTouch);
+    });
+}
 
 void HintShowcase::Awake() {
     FingerManager::Init();

@@ -2,7 +2,7 @@
 // Counts the times a scene becomes active, for runs that end at a given visit of a scene.
 #include <string>
 
-namespace app {
+namespace engine {
 
 class SceneWatch {
 public:
@@ -23,4 +23,4 @@ private:
     int lastHandle_ = 0;
 };
 
-}  // namespace app
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "framework/audio/SoundShowcase.h"
+#include "framework/samples/SoundShowcase.h"
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Reflection.h"
@@ -28,9 +28,13 @@ engine::Routine Show(std::string clipPath) {
 }
 }  // namespace
 
-void SoundShowcase::Start() { StartCoroutine(Show(voiceClip)); }
+void SoundShowcase::Start() {
+    StartCoroutine(Show(voiceClip));
+}
 
-static const bool registered = engine::RegisterComponent<SoundShowcase>(
-    "SoundShowcase", [](auto& t) { t.Field("voiceClip", &SoundShowcase::voiceClip); });
+void RegisterSoundShowcase() {
+    engine::RegisterComponent<SoundShowcase>(
+        "SoundShowcase", [](auto& t) { t.Field("voiceClip", &SoundShowcase::voiceClip); });
+}
 
 }  // namespace framework

@@ -1,4 +1,4 @@
-#include "engine/ui/SampleCanvas.h"
+#include "engine/samples/SampleCanvas.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "app/SceneWatch.h"
+#include "engine/core/SceneWatch.h"
 
 #include "engine/core/Scene.h"
 
-namespace app {
+namespace engine {
 
 bool SceneWatch::Reached() {
-    engine::Scene active = engine::SceneManager::GetActiveScene();
+    Scene active = SceneManager::GetActiveScene();
     if (active.handle() != lastHandle_) {
         lastHandle_ = active.handle();
         if (active.name() == name_) ++seen_;
@@ -14,8 +14,8 @@ bool SceneWatch::Reached() {
 }
 
 std::string SceneWatch::ResolveScene(const std::string& name) {
-    int index = engine::SceneManager::GetBuildIndexByName(name);
-    return index < 0 ? std::string() : engine::SceneManager::GetSceneNameByBuildIndex(index);
+    int index = SceneManager::GetBuildIndexByName(name);
+    return index < 0 ? std::string() : SceneManager::GetSceneNameByBuildIndex(index);
 }
 
-}  // namespace app
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+// The one list of what the game layer registers: its components and autoplay strategies.
+// Registration is explicit, so the layer links as a plain static library (only what is used
+// is kept) and nothing hangs on the order of static initialisers.
+
+namespace game {
+
+// Registers the layers below, then this layer; later calls do nothing.
+void RegisterLayer();
+
+}  // namespace game

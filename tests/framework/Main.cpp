@@ -1,0 +1,10 @@
+// The suite's own main: the layers register what they hold before the first test makes a world.
+#include <gtest/gtest.h>
+
+#include "framework/Registry.h"
+
+int main(int argc, char** argv) {
+    framework::RegisterLayer();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
