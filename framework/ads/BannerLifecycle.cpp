@@ -180,22 +180,7 @@ bool SmallBannerAdLifecycle::IsInternalEnabled() {
 // ---- listeners ------------------------------------------------------------------------
 
 engine::Vector2 BannerListener::GetAnchor(AdPosition pos) {
-    switch (pos) {
-        case AdPosition::TopCenter:
-            return {0.5f, 1};
-        case AdPosition::TopLeft:
-            return {0, 1};
-        case AdPosition::TopRight:
-            return {1, 1};
-        case AdPosition::BottomCenter:
-            return {0.5f, 0};
-        case AdPosition::BottomLeft:
-            return {0, 0};
-        case AdPosition::BottomRight:
-            return {1, 0};
-        default:
-            return {0, 0};
-    }
+    return sdk::AdPositionAnchor(pos, {0, 0});
 }
 
 void BannerListener::UpdateBannerPanel() {

@@ -19,6 +19,7 @@
 #include "game/map/MapProgressController.h"
 #include "game/scenes/Scene1.h"
 #include "game/scenes/ScriptSteps.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 
@@ -31,20 +32,8 @@ using engine::Vector3;
 
 namespace {
 
-engine::YieldInstruction Nested(Routine routine) {
-    return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
-}
-
 bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
-}
-
-Vector2 PointerWorld() {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return {};
-    Vector3 screen = engine::Input::mousePosition();
-    Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-    return {w.x, w.y};
 }
 
 void SetActiveNamed(const char* name, bool active) {

@@ -33,15 +33,6 @@ bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
 }
 
-// The world point under the primary pointer.
-Vector2 PointerWorld() {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return {};
-    Vector3 screen = engine::Input::mousePosition();
-    Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-    return {w.x, w.y};
-}
-
 void SetActiveNamed(const char* name, bool active) {
     if (GameObject* g = Helpers::Find(name)) g->SetActive(active);
 }

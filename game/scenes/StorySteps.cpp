@@ -1,7 +1,9 @@
 #include "game/scenes/StorySteps.h"
 
+#include "engine/core/Input.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Render.h"
 #include "game/core/PlayerController.h"
 #include "game/core/Talker.h"
 
@@ -12,6 +14,14 @@ using engine::Routine;
 
 engine::YieldInstruction Nested(Routine routine) {
     return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
+}
+
+engine::Vector2 PointerWorld() {
+    engine::Camera* cam = engine::Camera::main();
+    if (!cam) return {};
+    engine::Vector3 screen = engine::Input::mousePosition();
+    engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return {w.x, w.y};
 }
 
 Routine QueueLine(Ref<PlayerController> who, std::string line) {

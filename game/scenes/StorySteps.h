@@ -15,6 +15,8 @@ class PlayerController;
 
 // A routine as a nested step of the one that yields it.
 engine::YieldInstruction Nested(engine::Routine routine);
+// The pointer's place in the world through the main camera (the origin without a camera).
+engine::Vector2 PointerWorld();
 // The dialogue queue is cleared, the character queues the line and the step waits while the
 // character is talking.
 engine::Routine QueueLine(engine::Ref<PlayerController> who, std::string line);

@@ -54,26 +54,6 @@ Text* Label(GameObject* g, const std::string& text, Color c, TextAnchor align,
     return t;
 }
 
-// The banner's anchor on the screen: x from the left, y from the bottom.
-Vector2 Anchor(AdPosition p) {
-    switch (p) {
-        case AdPosition::TopCenter:
-            return {0.5f, 1};
-        case AdPosition::TopLeft:
-            return {0, 1};
-        case AdPosition::TopRight:
-            return {1, 1};
-        case AdPosition::BottomCenter:
-            return {0.5f, 0};
-        case AdPosition::BottomLeft:
-            return {0, 0};
-        case AdPosition::BottomRight:
-            return {1, 0};
-        default:
-            return {0.5f, 0};
-    }
-}
-
 const Color kPaper = Color::Bytes(255, 246, 224);
 const Color kInk = Color::Bytes(61, 44, 78);
 const Color kBadge = Color::Bytes(255, 210, 63);
@@ -189,7 +169,7 @@ engine::Rect AdOverlay::CloseBoxRect() const {
 
 void AdOverlay::ShowBanner(AdPosition pos, Vector2 sizePx, const std::string& text) {
     if (!banner_) return;
-    Vector2 a = Anchor(pos);
+    Vector2 a = AdPositionAnchor(pos, {0.5f, 0});  // no place: the default bottom centre
     RectTransform* rt = banner_->rectTransform();
     rt->SetAnchorMin(a);
     rt->SetAnchorMax(a);

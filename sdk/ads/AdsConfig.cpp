@@ -23,6 +23,25 @@ const char* AdTypeName(AdType t) {
     return "Unknown";
 }
 
+engine::Vector2 AdPositionAnchor(AdPosition p, engine::Vector2 undefined) {
+    switch (p) {
+        case AdPosition::TopCenter:
+            return {0.5f, 1};
+        case AdPosition::TopLeft:
+            return {0, 1};
+        case AdPosition::TopRight:
+            return {1, 1};
+        case AdPosition::BottomCenter:
+            return {0.5f, 0};
+        case AdPosition::BottomLeft:
+            return {0, 0};
+        case AdPosition::BottomRight:
+            return {1, 0};
+        default:
+            return undefined;
+    }
+}
+
 std::string AdPositionName(AdPosition p) {
     switch (p) {
         case AdPosition::TopCenter:

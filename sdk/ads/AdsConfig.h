@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
+
 namespace sdk {
 
 // Ad types of the network, with the numbers its API uses.
@@ -42,6 +44,9 @@ enum class AdPosition {
     Undefined = 7
 };
 std::string AdPositionName(AdPosition p);
+// Where a banner at `p` sits on the screen: x from the left, y from the bottom, 0..1;
+// `undefined` for a position that names no place.
+engine::Vector2 AdPositionAnchor(AdPosition p, engine::Vector2 undefined);
 
 // The house ad shown when no paid ad fills: a headline, a line of text, where it leads (never
 // opened from the ad: the game is for children), an image and an icon.
