@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "framework/core/Routines.h"
 
 namespace framework::Zuno_Tutorials {
 
@@ -29,20 +30,12 @@ FingerTutorial::FingerTutorial(std::vector<PrimitivePtr> primitives) {
         return;
     }
     firstPrimitive = primitiveList.front();
+    if (primitiveList.size() > 1) lastPrimitive = primitiveList.back();
     TakeFinger();
-    const size_t n = primitiveList.size();
-    if (n == 1) {
-        firstPrimitive->onCompleteCallbacks.push_back(Chain([](FingerTutorial* t) { t->Stop(); }));
-        return;
-    }
-    for (size_t i = 0; i + 1 < n; ++i) {
-        std::weak_ptr<TutorialPrimitiveBase> next = primitiveList[i + 1];
-        primitiveList[i]->onCompleteCallbacks.push_back(Chain([next](FingerTutorial* t) {
-            if (auto p = next.lock()) t->PlayPrimitive(p);
-        }));
-    }
-    lastPrimitive = primitiveList.back();
-    lastPrimitive->onCompleteCallbacks.push_back(Chain([](FingerTutorial* t) { t->AddLoop(); }));
+    // Each primitive tells the chain of its completion from its own list, after the callbacks
+    // its maker gave it, as a step of that list.
+    for (size_t i = 0; i < primitiveList.size(); ++i)
+        primitiveList[i]->onCompleteCallbacks.push_back(Chain([i](FingerTutorial* t) { t->Completed(i); }));
 }
 
 FingerTutorial::~FingerTutorial() {
@@ -83,24 +76,82 @@ void FingerTutorial::KillHideTween() {
     hideFingerTween = nullptr;
 }
 
-void FingerTutorial::PlayPrimitive(const PrimitivePtr& primitive) {
-    if (!primitive) return;
+Task<> FingerTutorial::Steps(size_t from) {
+    const size_t n = primitiveList.size();
+    do {
+        for (size_t i = from; i < n; ++i) {
+            Activate(primitiveList[i]);
+            co_await Completion(i);
+        }
+        from = 0;
+        if (n == 1) {  // a lone gesture ends the hint when it completes, whatever the loops
+            Stop();
+            co_return;
+        }
+    } while (--loops >= 1);
+    if (activePrimitive) activePrimitive->Kill();
+    Complete();
+}
+
+// On the persistent host: a hidden finger, or another scene becoming active, must not end a
+// chain its tutorial can still show again. The tutorial ends it when it goes.
+void FingerTutorial::StartSteps(size_t from) {
+    EndSteps();
+    steps_ = CoroutineHandler::StartTask(Steps(from));
+}
+
+void FingerTutorial::EndSteps() {
+    awaited_ = kNone;
+    goOn_ = nullptr;
+    steps_.Cancel();
+}
+
+task_detail::CallbackAwaiter FingerTutorial::Completion(size_t index) {
+    return WhenCalled([this, index](Callback goOn) {
+        awaited_ = index;
+        goOn_ = std::move(goOn);
+    });
+}
+
+void FingerTutorial::Completed(size_t index) {
+    if (index != awaited_ || !goOn_) return;  // a gesture the chain is not waiting for
+    awaited_ = kNone;
+    auto goOn = std::exchange(goOn_, nullptr);  // the chain may end itself inside
+    goOn();
+}
+
+void FingerTutorial::Activate(const PrimitivePtr& primitive) {
     activePrimitive = primitive;
     primitive->Play();
 }
 
-void FingerTutorial::AddLoop() {
-    --loops;
-    if (loops >= 1) {
-        PlayPrimitive(firstPrimitive);
+void FingerTutorial::PlayPrimitive(const PrimitivePtr& primitive) {
+    if (!primitive) return;
+    if (awaited_ != kNone && primitiveList[awaited_] == primitive && steps_.IsRunning()) {
+        Activate(primitive);  // the chain waits for it already
         return;
     }
+    auto at = std::find(primitiveList.begin(), primitiveList.end(), primitive);
+    if (at == primitiveList.end()) {
+        Activate(primitive);  // not one of the chain's: it plays alone
+        return;
+    }
+    StartSteps(static_cast<size_t>(at - primitiveList.begin()));
+}
+
+void FingerTutorial::AddLoop() {
+    if (--loops >= 1) {
+        StartSteps(0);
+        return;
+    }
+    EndSteps();
     if (activePrimitive) activePrimitive->Kill();
     Complete();
 }
 
 void FingerTutorial::Complete() {
     auto keep = weak_from_this().lock();
+    EndSteps();
     KillHideTween();
     ReleaseFinger();
     // Not playing before the owner hears of it, so a callback may play the hint again.
@@ -112,13 +163,14 @@ void FingerTutorial::Complete() {
 
 void FingerTutorial::Play() {
     KillHideTween();
+    EndSteps();
     if (activePrimitive) activePrimitive->Kill();
     if (!firstPrimitive || !EnsureFinger()) {
         isPlaying = false;
         return;
     }
     if (loops < 1) loops = loopsSet_;  // a finished hint plays its full count again
-    PlayPrimitive(firstPrimitive);
+    StartSteps(0);
     if (Finger* f = LiveFinger()) f->Resume();
     isPlaying = true;
 }
@@ -147,6 +199,7 @@ void FingerTutorial::Hide() {
 }
 
 void FingerTutorial::Stop() {
+    EndSteps();
     KillHideTween();
     for (auto& p : primitiveList)
         p->Kill();

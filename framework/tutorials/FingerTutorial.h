@@ -10,12 +10,19 @@
 // takes a finger from the pool anew (the old one may serve another hint by then, or be gone
 // with its scene). Dropping the last handle of a tutorial stops it. Without a finger template
 // a tutorial does nothing.
+//
+// The chain is one task (Steps): for each loop, for each primitive, play it and wait for its
+// completion. It goes on inside the completion callback, so the next gesture starts in the
+// same frame as the last one ended. Hiding or pausing leaves it waiting; Play() starts it
+// afresh, Stop() ends it.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "framework/core/Task.h"
 #include "framework/tutorials/Finger.h"
 #include "framework/tutorials/TutorialPrimitives.h"
 
@@ -58,7 +65,10 @@ public:
     // Completes the active primitive: the chain moves to the next one, loops, or ends.
     void NextStep();
     void Complete();
+    // Counts a loop: the chain starts again from the first primitive, or, the loops done,
+    // the active primitive is killed and the tutorial completes.
     void AddLoop();
+    // Makes `primitive` the active one and plays it; the chain goes on from it.
     void PlayPrimitive(const PrimitivePtr& primitive);
 
     std::shared_ptr<FingerTutorial> SetLoops(int count);
@@ -79,7 +89,20 @@ private:
     template <class F>
     Callback Chain(F f);
 
+    // The chain from primitive `from` on, which it plays first.
+    Task<> Steps(size_t from);
+    void StartSteps(size_t from);
+    void EndSteps();
+    void Activate(const PrimitivePtr& primitive);
+    // Waits for the completion of the primitive at `index` of the list.
+    task_detail::CallbackAwaiter Completion(size_t index);
+    void Completed(size_t index);
+
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    TaskHandle steps_;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t awaited_ = kNone;  // the index the chain waits at
+    Callback goOn_;           // resumes the chain there
     bool holdsFinger_ = false;
     int loopsSet_ = 1;  // what a finished tutorial counts down from again
 };

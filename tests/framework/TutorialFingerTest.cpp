@@ -64,6 +64,82 @@ TEST(TutorialFinger, AChainPlaysItsGesturesInOrderRepeatsTheListAndCompletesOnce
     EXPECT_EQ(completions, 2);
 }
 
+TEST(TutorialFinger, TheChainMovesOnInsideTheCompletionAndWaitsWhileHidden) {
+    TestWorld w(HintWorld());
+    FingerManager::Init();
+    Journal j;
+    auto tap = j.Watch(std::make_shared<Tap>(Vector3{-1, 0, 0}, true), "tap");
+    auto point = j.Watch(std::make_shared<Point>(Vector3{1, 0, 0}, Directions::Right), "point");
+    int completions = 0;
+    auto hint = std::make_shared<FingerTutorial>(std::vector<FingerTutorial::PrimitivePtr>{tap, point});
+    hint->SetLoops(2)->OnComplete([&] { ++completions; })->Play();
+    Finger* f = hint->finger;
+    // A listener after the hint's own: the point already plays, in the same callback list.
+    bool movedOnAtOnce = false;
+    tap->onCompleteCallbacks.push_back(
+        [&] { movedOnAtOnce = hint->activePrimitive == point && Playing(f) == "Point_Right"; });
+    Seconds(w, *FingerUtils::TAP_ANIM_LENGTH + 0.1f);
+    EXPECT_TRUE(movedOnAtOnce);
+
+    // Hidden, the chain waits at the point; shown, it plays the point again and goes on.
+    hint->Hide();
+    Seconds(w, 5);
+    EXPECT_EQ(j.started, (std::vector<std::string>{"tap", "point"}));
+    hint->Show();
+    Seconds(w, *FingerUtils::POINT_ANIM_LENGTH + 0.1f);
+    EXPECT_EQ(hint->activePrimitive, tap);  // the second pass
+    hint->NextStep();
+    EXPECT_EQ(hint->activePrimitive, point);
+    Seconds(w, *FingerUtils::POINT_ANIM_LENGTH + 0.1f);
+    EXPECT_EQ(j.started, (std::vector<std::string>{"tap", "point", "point", "tap", "point"}));
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(f->isAvaliable());
+}
+
+TEST(TutorialFinger, PlayStartsTheChainAfreshAndStopOrDroppingTheHintEndsIt) {
+    TestWorld w(HintWorld());
+    FingerManager::Init();
+    Journal j;
+    auto tap = j.Watch(std::make_shared<Tap>(Vector3{-1, 0, 0}, true), "tap");
+    auto point = j.Watch(std::make_shared<Point>(Vector3{1, 0, 0}, Directions::Right), "point");
+    int completions = 0;
+    auto hint = std::make_shared<FingerTutorial>(std::vector<FingerTutorial::PrimitivePtr>{tap, point});
+    hint->SetLoops(2)->OnComplete([&] { ++completions; })->Play();
+    const float pass = *FingerUtils::TAP_ANIM_LENGTH + *FingerUtils::POINT_ANIM_LENGTH;
+
+    // Played again while waiting at the point: one chain, from the tap, its loops uncounted.
+    Seconds(w, *FingerUtils::TAP_ANIM_LENGTH + 0.1f);
+    hint->Play();
+    Seconds(w, 3 * pass);
+    EXPECT_EQ(j.started, (std::vector<std::string>{"tap", "point", "tap", "point", "tap", "point"}));
+    EXPECT_EQ(completions, 1);
+
+    // Stopped, its gestures' completions no longer move it (nor show the pooled finger).
+    hint->Play();
+    Seconds(w, *FingerUtils::TAP_ANIM_LENGTH + 0.1f);
+    hint->Stop();
+    Finger* f = hint->finger;
+    hint->NextStep();
+    tap->Complete();
+    w.Frames(1);
+    EXPECT_EQ(j.started.size(), 8u);
+    EXPECT_TRUE(f->isAvaliable());
+    EXPECT_FALSE(f->gameObject()->activeInHierarchy());
+
+    // Dropped while waiting, the hint goes at once and its chain with it.
+    hint->Play();
+    Seconds(w, *FingerUtils::TAP_ANIM_LENGTH + 0.1f);
+    std::weak_ptr<FingerTutorial> weak = hint;
+    hint.reset();
+    EXPECT_TRUE(weak.expired());
+    point->Complete();
+    tap->Complete();
+    Seconds(w, 2 * pass);
+    EXPECT_EQ(j.started.size(), 10u);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(f->gameObject()->activeInHierarchy());
+}
+
 TEST(TutorialFinger, OneEndlessGestureNeverCompletesAndNextStepStopsIt) {
     TestWorld w(HintWorld());
     FingerManager::Init();
