@@ -3,7 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Particles.h"
-#include "framework/scenes/SceneLoader.h"
+#include "game/core/Scenes.h"
 #include "game/map/MapProgressController.h"
 
 namespace game {
@@ -53,11 +53,11 @@ void StopEffect(engine::GameObject* effect, float removeAfter) {
 
 void EndScene() {
     // The scene that ends is the one completed, also when it was not opened from the map.
-    framework::Scenes active = framework::ParseScene(engine::SceneManager::GetActiveScene().name());
-    if (active >= framework::Scenes::Scene1 && active <= framework::Scenes::Scene16)
+    Scenes active = ParseScene(engine::SceneManager::GetActiveScene().name());
+    if (active >= Scenes::Scene1 && active <= Scenes::Scene16)
         MapProgressController::SetScenePlayingNow(active);
     MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
 }  // namespace game
