@@ -18,7 +18,6 @@
 #include "game/core/StaticParams.h"
 #include "game/map/MapProgressController.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
 #include "game/scenes/StorySteps.h"
 
 namespace game {
