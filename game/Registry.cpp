@@ -13,6 +13,7 @@ void RegisterStoryStart();
 void RegisterTaskScenes();
 void RegisterDraggablePieces();
 void RegisterGameController();
+void RegisterScenes();
 void RegisterInputManager();
 void RegisterPlayerController();
 void RegisterSoundEffectsController();
@@ -55,6 +56,7 @@ void RegisterLayer() {
     RegisterTaskScenes();
     RegisterDraggablePieces();
     RegisterGameController();
+    RegisterScenes();
     RegisterInputManager();
     RegisterPlayerController();
     RegisterSoundEffectsController();

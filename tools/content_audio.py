@@ -97,7 +97,9 @@ def tool_versions():
         raise BuildError("; ".join(f"{t} is not installed ({why}); install the Debian package {t}"
                                    for t, why in missing))
     return {"espeak-ng": run(["espeak-ng", "--version"], "espeak-ng").strip(),
-            "sox": run(["sox", "--version"], "sox").strip()}
+            # -R: sox seeds its dither and the Ogg serial number the same way every time, so two
+            # builds of the same content give the same sounds (and recordings of a run compare).
+            "sox": run(["sox", "--version"], "sox").strip() + " -R"}
 
 
 def wav_info(path):
@@ -188,7 +190,7 @@ def speak(text, voice, common, tmp, out):
     run(["espeak-ng", "-v", voice["voice"], "-s", str(voice["speed"]), "-p", str(voice["pitch"]),
          "-g", str(voice.get("gap", 0)), "-w", raw, "--stdin"], what, stdin=text.encode("utf-8"))
     thr = f"{common['trim_threshold_db']}d"
-    run(["sox", "-V1", raw, "-r", str(common["sample_rate"]), "-c", "1", "-b", "16", out,
+    run(["sox", "-V1", "-R", raw, "-r", str(common["sample_rate"]), "-c", "1", "-b", "16", out,
          "silence", "1", "0.01", thr, "reverse", "silence", "1", "0.01", thr, "reverse",
          *[str(e) for e in voice.get("effects", [])],
          "fade", "q", str(common["fade_in"]), "reverse", "fade", "q", str(common["fade_out"]), "reverse",
@@ -261,7 +263,7 @@ def make(job, dst, scratch_root):
             raise BuildError(f"{job.rel} ('{job.name}') came out silent ({seconds:.2f} s, peak {peak:.3f})")
         if job.vorbis is not None:
             ogg = os.path.join(tmp, "out.ogg")
-            run(["sox", "-V1", out, "-C", str(job.vorbis), ogg], f"encoding {os.path.basename(job.rel)}")
+            run(["sox", "-V1", "-R", out, "-C", str(job.vorbis), ogg], f"encoding {os.path.basename(job.rel)}")
             out = ogg
         final = os.path.join(dst, job.rel)
         os.makedirs(os.path.dirname(final), exist_ok=True)

@@ -41,7 +41,7 @@ class Kit:
 
     def pipe(self, *effects):
         """A sox input made on the fly from the null file and the given effects."""
-        return "|sox -V1 -n -r {} -c 1 -p {}".format(self.rate, " ".join(str(e) for e in effects))
+        return "|sox -V1 -R -n -r {} -c 1 -p {}".format(self.rate, " ".join(str(e) for e in effects))
 
     def tone(self, seconds, wave, freq, *effects, at=0.0, mix=()):
         """One tone (freq may be a sweep "a-b"), optional mixed partials, delayed by `at`."""
@@ -58,7 +58,7 @@ class Kit:
 
     def out(self, inputs, effects=(), peak=-6.0, mix=False):
         """The command that writes "{out}": inputs in sequence (or mixed), effects, level."""
-        cmd = ["sox", "-V1"] + (["-m"] if mix and len(inputs) > 1 else []) + list(inputs)
+        cmd = ["sox", "-V1", "-R"] + (["-m"] if mix and len(inputs) > 1 else []) + list(inputs)
         cmd += ["-r", str(self.rate), "-c", "1", "-b", "16", "{out}"] + [str(e) for e in effects]
         return cmd + ["gain", "-n", num(peak)]
 
@@ -202,7 +202,7 @@ def tune(k, bpm, bar_beats, melody, chords, instrument, waltz, lift):
     ]
     for step, part in zip(steps, ["melody", "bass", "upper"]):
         step[step.index("{out}")] = "{tmp}/" + part + ".wav"
-    mixdown = ["sox", "-V1", "-m", "-v", "0.55", "{tmp}/melody.wav", "-v", "0.3", "{tmp}/bass.wav", "-v", "0.2",
+    mixdown = ["sox", "-V1", "-R", "-m", "-v", "0.55", "{tmp}/melody.wav", "-v", "0.3", "{tmp}/bass.wav", "-v", "0.2",
                "{tmp}/upper.wav", "-r", str(k.rate), "-c", "1", "-b", "16", "{out}", "reverb", "45", "50",
                "80", "fade", "q", "0.4", *fade_out(bar_beats * beat * 1.5), "gain", "-n", "-1",
                "gain", "-l", num(lift)]

@@ -9,32 +9,21 @@
 
 namespace framework {
 
-void GoToSceneButton::Click(engine::ui::PointerEventData&) {
+void SwitchToNamedScene(const std::string& safeTarget, const std::string& target, bool resetGameMode) {
     if (resetGameMode) AnalyticsManager::SetGameMode(0);
-    if (!safeTarget.empty())
-        SceneLoaderBase::SwitchToScene(safeTarget, -1);
-    else
-        SceneLoaderBase::SwitchToScene(SceneName(target), -1);
+    SceneLoaderBase::SwitchToScene(safeTarget.empty() ? target : safeTarget, -1);
 }
 
-// The back key first closes whatever panel is open; only then does it leave the scene.
-void SwitchBackToScene::OnEnable() {
+void SwitchBackToSceneBase::OnEnable() {
     BackKey::SetSceneAction(this, [this] { ProcessKey(engine::KeyCode::Escape); });
 }
 
-void SwitchBackToScene::OnDisable() {
+void SwitchBackToSceneBase::OnDisable() {
     BackKey::ClearSceneAction(this);
 }
 
-void SwitchBackToScene::ProcessKey(engine::KeyCode key) {
+void SwitchBackToSceneBase::ProcessKey(engine::KeyCode key) {
     if (key == engine::KeyCode::Escape) Action();
-}
-
-void SwitchBackToScene::Action() {
-    if (!sceneName.empty())
-        SceneLoaderBase::SwitchToScene(sceneName, -1);
-    else
-        SceneLoaderBase::SwitchToScene(SceneName(target_scene), -1);
 }
 
 void LoadingIndicator::Awake() {
@@ -96,15 +85,6 @@ void LoadingProgressRect::OnLoadProgressChange(float percent) {
 }
 
 void RegisterSceneComponents() {
-    engine::RegisterComponent<GoToSceneButton>("GoToSceneButton", [](auto& t) {
-        t.Field("safeTarget", &GoToSceneButton::safeTarget)
-            .Field("resetGameMode", &GoToSceneButton::resetGameMode)
-            .Field("target", &GoToSceneButton::target);
-    });
-    engine::RegisterComponent<SwitchBackToScene>("SwitchBackToScene", [](auto& t) {
-        t.Field("sceneName", &SwitchBackToScene::sceneName)
-            .Field("target_scene", &SwitchBackToScene::target_scene);
-    });
     engine::RegisterComponent<LoadingIndicator>("LoadingIndicator");
     engine::RegisterComponent<LoadingPercent>("LoadingPercent");
     engine::RegisterComponent<LoadingProgressRect>("LoadingProgressRect");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflection.h"
 #include "framework/scenes/SceneLoader.h"
 #include "framework/ui/ClickBases.h"
 
@@ -15,23 +16,52 @@ class Text;
 
 namespace framework {
 
-class GoToSceneButton : public PointerClickBase {
+// Switches to `safeTarget` when set, else to `target`.
+void SwitchToNamedScene(const std::string& safeTarget, const std::string& target, bool resetGameMode);
+
+// `Home`: the scene of a button or key whose scene file names none.
+template <SceneList S, S Home>
+class GoToSceneButtonOf : public PointerClickBase {
 public:
     std::string safeTarget;
     bool resetGameMode = false;
-    Scenes target = Scenes::MainMenu;
-    void Click(engine::ui::PointerEventData& e) override;
+    S target = Home;
+    void Click(engine::ui::PointerEventData&) override {
+        SwitchToNamedScene(safeTarget, SceneName(target), resetGameMode);
+    }
 };
 
-class SwitchBackToScene : public engine::Component {
+// The back key first closes whatever panel is open; only then does it leave the scene.
+class SwitchBackToSceneBase : public engine::Component {
 public:
-    std::string sceneName;
-    Scenes target_scene = Scenes::MainMenu;
     void OnEnable() override;
     void OnDisable() override;
     void ProcessKey(engine::KeyCode key);
-    void Action();
+    virtual void Action() = 0;
 };
+
+template <SceneList S, S Home>
+class SwitchBackToSceneOf : public SwitchBackToSceneBase {
+public:
+    std::string sceneName;
+    S target_scene = Home;
+    void Action() override { SwitchToNamedScene(sceneName, SceneName(target_scene), false); }
+};
+
+// The two components above for the game's list, under their names in scene files.
+template <SceneList S, S Home>
+void RegisterSceneComponentsFor() {
+    using Button = GoToSceneButtonOf<S, Home>;
+    using Back = SwitchBackToSceneOf<S, Home>;
+    engine::RegisterComponent<Button>("GoToSceneButton", [](auto& t) {
+        t.Field("safeTarget", &Button::safeTarget)
+            .Field("resetGameMode", &Button::resetGameMode)
+            .Field("target", &Button::target);
+    });
+    engine::RegisterComponent<Back>("SwitchBackToScene", [](auto& t) {
+        t.Field("sceneName", &Back::sceneName).Field("target_scene", &Back::target_scene);
+    });
+}
 
 class LoadingIndicator : public engine::Component {
 public:

@@ -1,8 +1,13 @@
 #pragma once
-// The game-facing facade: scenes by identifier rather than by string.
+// The game-facing facade: scenes by identifier rather than by string. The identifiers are the
+// game's: an enumeration whose value names are exactly the scene names of its build, named in
+// engine::EnumNames, with a value `None` that a name of no listed scene reads as. The game
+// gives its list to the facade as SceneLoaderOf<its list> (and to the scene components that name a scene).
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
@@ -11,67 +16,83 @@
 
 namespace framework {
 
-// Scene identifiers; the value names are exactly the scene names of the build.
-enum class Scenes {
-    InitScene = 0,
-    Zuno_Splash = 1,
-    Push = 2,
-    MainMenu = 3,
-    Sample = 4,
-    Map = 5,
-    Scene1 = 6, Scene2, Scene3, Scene4, Scene5, Scene6, Scene7, Scene8,
-    Scene9, Scene10, Scene11, Scene12, Scene13, Scene14, Scene15, Scene16,
-    RateMeScene = 22,
-    None = 24,
-    HomeADSBox = 25,
+template <class S>
+concept SceneList = std::is_enum_v<S> && requires {
+    S::None;
+    engine::EnumNames<S>::values;
 };
-std::string SceneName(Scenes s);
-// The value named `name` ignoring case; None for a name that is no value.
-Scenes ParseScene(const std::string& name);
 
+// A value's name; a value with no name as its number.
+template <SceneList S>
+std::string SceneName(S s) {
+    for (auto& [v, n] : engine::EnumNames<S>::values)
+        if (v == s) return std::string(n);
+    return std::to_string(static_cast<long long>(s));
+}
+
+bool SceneNameEquals(std::string_view a, std::string_view b);  // ignoring case
+
+// The value named `name` ignoring case; None for a name that is no value.
+template <SceneList S>
+S ParseScene(const std::string& name) {
+    for (auto& [v, n] : engine::EnumNames<S>::values)
+        if (SceneNameEquals(name, n)) return v;
+    return S::None;
+}
+
+// What does not depend on the list: simulated transitions and the ads layer's hooks.
 class SceneLoader {
 public:
-    using OnSceneLoadedDelegate = engine::Delegate<void(Scenes from, Scenes to)>;
-    static TransitionPtr SwitchToScene(Scenes target_scene, float fade_duration);
-    static TransitionPtr SwitchToScene(Scenes target_scene, float fade_duration, engine::LoadSceneMode mode);
-    static TransitionPtr SwitchToScene(Scenes target_scene, TransitionMethod type, float fade_duration,
-                                       engine::LoadSceneMode mode);
-    static Scenes GetCurrentScene();
     static TransitionPtr SimulateTransition(std::function<void()> on_screen_obscured, bool show_ads,
                                             float override_duration = -1);
     static void OverrideBannerSettings(std::optional<bool> visible, std::optional<int> pos);
-    static void AddOnSceneLoaded(OnSceneLoadedDelegate d);
-    static void RemoveOnSceneLoaded(const OnSceneLoadedDelegate& d);
-    static void SceneLoadedReady(engine::Scene last, engine::Scene next);
     // Set by the ads layer when it exists: shows an interstitial / adjusts the banner.
     static inline engine::Static<std::function<void()>> interstitialShow;
     static inline engine::Static<std::function<void(std::optional<bool>, std::optional<int>)>> bannerOverride;
+};
+
+template <SceneList S>
+class SceneLoaderOf : public SceneLoader {
+public:
+    using OnSceneLoadedDelegate = engine::Delegate<void(S from, S to)>;
+
+    static TransitionPtr SwitchToScene(S target_scene, float fade_duration) {
+        return SceneLoaderBase::SwitchToScene(SceneName(target_scene), fade_duration);
+    }
+    static TransitionPtr SwitchToScene(S target_scene, float fade_duration, engine::LoadSceneMode mode) {
+        return SceneLoaderBase::SwitchToScene(SceneName(target_scene), fade_duration, mode);
+    }
+    static TransitionPtr SwitchToScene(S target_scene, TransitionMethod type, float fade_duration,
+                                       engine::LoadSceneMode mode) {
+        return SceneLoaderBase::SwitchToScene(SceneName(target_scene), type, fade_duration, mode);
+    }
+    static S GetCurrentScene() { return ParseScene<S>(SceneLoaderBase::GetCurrentSceneName()); }
+
+    static void AddOnSceneLoaded(OnSceneLoadedDelegate d) {
+        if (!*listening_) {
+            *listening_ = true;
+            engine::SceneManager::activeSceneChanged() += ActiveSceneChanged();
+        }
+        *onSceneLoaded_ += std::move(d);
+    }
+    static void RemoveOnSceneLoaded(const OnSceneLoadedDelegate& d) {
+        *onSceneLoaded_ -= d;
+        if (*listening_ && !*onSceneLoaded_) {
+            *listening_ = false;
+            engine::SceneManager::activeSceneChanged() -= ActiveSceneChanged();
+        }
+    }
+    static void SceneLoadedReady(engine::Scene last, engine::Scene next) {
+        if (!*onSceneLoaded_) return;
+        onSceneLoaded_->Invoke(ParseScene<S>(last.name()), ParseScene<S>(next.name()));
+    }
 
 private:
-    static inline engine::Static<SafeEvent<Scenes, Scenes>> onSceneLoaded_;
+    static engine::Delegate<void(engine::Scene, engine::Scene)> ActiveSceneChanged() {
+        return engine::Delegate<void(engine::Scene, engine::Scene)>(&SceneLoaderOf::SceneLoadedReady);
+    }
+    static inline engine::Static<SafeEvent<S, S>> onSceneLoaded_;
     static inline engine::Static<bool> listening_{false};
 };
 
 }  // namespace framework
-
-// Scene identifiers by name in scene files.
-namespace engine {
-template <>
-struct EnumNames<framework::Scenes> {
-    static constexpr std::array<std::pair<framework::Scenes, std::string_view>, 25> values{{
-        {framework::Scenes::InitScene, "InitScene"}, {framework::Scenes::Zuno_Splash, "Zuno_Splash"},
-        {framework::Scenes::Push, "Push"},           {framework::Scenes::MainMenu, "MainMenu"},
-        {framework::Scenes::Sample, "Sample"},       {framework::Scenes::Map, "Map"},
-        {framework::Scenes::Scene1, "Scene1"},       {framework::Scenes::Scene2, "Scene2"},
-        {framework::Scenes::Scene3, "Scene3"},       {framework::Scenes::Scene4, "Scene4"},
-        {framework::Scenes::Scene5, "Scene5"},       {framework::Scenes::Scene6, "Scene6"},
-        {framework::Scenes::Scene7, "Scene7"},       {framework::Scenes::Scene8, "Scene8"},
-        {framework::Scenes::Scene9, "Scene9"},       {framework::Scenes::Scene10, "Scene10"},
-        {framework::Scenes::Scene11, "Scene11"},     {framework::Scenes::Scene12, "Scene12"},
-        {framework::Scenes::Scene13, "Scene13"},     {framework::Scenes::Scene14, "Scene14"},
-        {framework::Scenes::Scene15, "Scene15"},     {framework::Scenes::Scene16, "Scene16"},
-        {framework::Scenes::RateMeScene, "RateMeScene"}, {framework::Scenes::None, "None"},
-        {framework::Scenes::HomeADSBox, "HomeADSBox"},
-    }};
-};
-}  // namespace engine

@@ -10,7 +10,9 @@
 namespace framework {
 
 namespace {
-bool IsTransparent(engine::Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
+bool IsTransparent(engine::Color c) {
+    return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0;
+}
 }  // namespace
 
 // ---- the agent ----------------------------------------------------------------------
@@ -22,28 +24,31 @@ void ServiceFade::OnAgentAwake() {
     background = g->GetComponent<engine::ui::Graphic>();
     if (background) default_color = background->color;
     children.clear();
-    for (engine::Transform* c : g->transform()->children()) children.push_back(c->gameObject());
+    for (engine::Transform* c : g->transform()->children())
+        children.push_back(c->gameObject());
     fade_group->alpha = 0;
     g->SetActive(false);
 }
 
-engine::RoutineHandle ServiceFade::FadeScreen(float a, float d, std::function<void()> cb) {
+TaskHandle ServiceFade::FadeScreen(float a, float d, std::function<void()> cb) {
     return FadeScreen(a, d, std::move(cb), engine::Color(0, 0, 0, 0));
 }
 
-engine::RoutineHandle ServiceFade::FadeScreen(float target_alpha, float duration, std::function<void()> callback,
-                                              engine::Color background_color) {
+TaskHandle ServiceFade::FadeScreen(float target_alpha, float duration, std::function<void()> callback,
+                                   engine::Color background_color) {
     if (CheckUIAgent(prefab_path, true) && agent())
         return agent()->FadeAction(target_alpha, duration, std::move(callback), background_color);
     // No fade template: scene switches still work, without a cover.
-    if (target_alpha > 0.99f) NotifyDark();
-    else if (target_alpha < 0.1f) NotifyVisible();
+    if (target_alpha > 0.99f)
+        NotifyDark();
+    else if (target_alpha < 0.1f)
+        NotifyVisible();
     if (callback) callback();
     return {};
 }
 
-engine::RoutineHandle ServiceFade::FadeAction(float target_alpha, float duration, std::function<void()> callback,
-                                              engine::Color background_color) {
+TaskHandle ServiceFade::FadeAction(float target_alpha, float duration, std::function<void()> callback,
+                                   engine::Color background_color) {
     FinishJob();
     if (IsTransparent(background_color)) background_color = default_color;
     if (background) background->color = background_color;
@@ -74,7 +79,7 @@ void ServiceFade::SetAlpha(float target_alpha) {
     if (a->fade_group) a->fade_group->alpha = engine::Mathf::Clamp01(target_alpha);
 }
 
-engine::RoutineHandle ServiceFade::SceneTransition(bool open, std::function<void()> callback, float fade_time) {
+TaskHandle ServiceFade::SceneTransition(bool open, std::function<void()> callback, float fade_time) {
     return FadeScreen(open ? 0.0f : 1.0f, fade_time, std::move(callback));
 }
 
@@ -103,7 +108,8 @@ bool ServiceFade::IsFadeActive() {
 void ServiceFade::FinishJob() {
     std::shared_ptr<FadeJob> job = *fadeJob_;
     if (!job) return;
-    engine::Debug::LogWarning("ServieFade ► The current dimming operation is interrupted to start a new one.");
+    engine::Debug::LogWarning(
+        "ServieFade ► The current dimming operation is interrupted to start a new one.");
     *fadeJob_ = nullptr;
     job->Finish();
 }
@@ -157,18 +163,22 @@ ServiceFade::FadeJob::FadeJob(engine::ui::CanvasGroup* group, float target_alpha
 }
 
 void ServiceFade::FadeJob::Start() {
-    job = CoroutineHandler::Start(Run(shared_from_this()), false);
+    job = CoroutineHandler::StartTask(Steps(shared_from_this()));
     if (!job.IsRunning()) job = {};
 }
 
-engine::Routine ServiceFade::FadeJob::Run(std::shared_ptr<FadeJob> self) {
+bool ServiceFade::FadeJob::Moving() const {
+    return multiplier > 0 && target && target->alpha != alpha;
+}
+
+Task<> ServiceFade::FadeJob::Steps(std::shared_ptr<FadeJob> self) {
     // A run that records screenshots shows the fade at its quarters.
     int quarter = -1;
-    float from = self->target ? self->target->alpha : 0.0f;
-    while (self->multiplier > 0 && self->target && self->target->alpha != self->alpha) {
-        self->target->alpha = engine::Mathf::MoveTowards(self->target->alpha, self->alpha,
-                                                         engine::Time::unscaledDeltaTime() * self->multiplier);
-        float span = std::fabs(self->alpha - from);
+    const float from = self->target ? self->target->alpha : 0.0f;
+    const float span = std::fabs(self->alpha - from);
+    while (self->Moving()) {
+        self->target->alpha = engine::Mathf::MoveTowards(
+            self->target->alpha, self->alpha, engine::Time::unscaledDeltaTime() * self->multiplier);
         int q = span > 0 ? static_cast<int>(std::fabs(self->target->alpha - from) / span * 4.0f) : 4;
         if (q != quarter) {
             quarter = q;
@@ -188,29 +198,24 @@ void ServiceFade::FadeJob::End() {
             NotifyVisible();
         }
     // The fade's state is settled before the callback, so a throwing callback leaves it whole.
-    auto cb = std::move(callback);
-    callback = nullptr;
-    if (cb) {
-        try {
-            cb();
-        } catch (const std::exception& e) {
-            Utils::LogException(e, "Service Fade Callback");
-        }
-    }
+    RunCallback();
 }
 
 void ServiceFade::FadeJob::Finish() {
     multiplier = 0;
-    CoroutineHandler::Stop(job);
+    job.Cancel();
     job = {};
+    RunCallback();
+}
+
+void ServiceFade::FadeJob::RunCallback() {
     auto cb = std::move(callback);
     callback = nullptr;
-    if (cb) {
-        try {
-            cb();
-        } catch (const std::exception& e) {
-            Utils::LogException(e, "Service Fade Callback");
-        }
+    if (!cb) return;
+    try {
+        cb();
+    } catch (const std::exception& e) {
+        Utils::LogException(e, "Service Fade Callback");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "framework/core/ServiceContainer.h"
+#include "framework/core/Task.h"
 
 namespace engine::ui {
 class CanvasGroup;
@@ -32,25 +33,30 @@ public:
 
     class FadeJob : public std::enable_shared_from_this<FadeJob> {
     public:
-        FadeJob(engine::ui::CanvasGroup* target, float target_alpha, float duration, std::function<void()> callback);
+        FadeJob(engine::ui::CanvasGroup* target, float target_alpha, float duration,
+                std::function<void()> callback);
         float multiplier = 0;
         float alpha = 0;
         engine::Ref<engine::ui::CanvasGroup> target;
         std::function<void()> callback;
-        engine::RoutineHandle job;
+        TaskHandle job;
         void Start();
         void Finish();
 
     private:
-        static engine::Routine Run(std::shared_ptr<FadeJob> self);
+        // Moves the opacity a frame at a time until it is there, then ends the job.
+        static Task<> Steps(std::shared_ptr<FadeJob> self);
+        bool Moving() const;
         void End();
+        void RunCallback();
     };
 
-    static engine::RoutineHandle FadeScreen(float target_alpha, float duration, std::function<void()> callback);
-    static engine::RoutineHandle FadeScreen(float target_alpha, float duration, std::function<void()> callback,
-                                            engine::Color background_color);
+    // The running fade's handle, or an empty one when the fade ended at once.
+    static TaskHandle FadeScreen(float target_alpha, float duration, std::function<void()> callback);
+    static TaskHandle FadeScreen(float target_alpha, float duration, std::function<void()> callback,
+                                 engine::Color background_color);
     static void SetAlpha(float target_alpha);
-    static engine::RoutineHandle SceneTransition(bool open, std::function<void()> callback, float fade_time);
+    static TaskHandle SceneTransition(bool open, std::function<void()> callback, float fade_time);
     static void ShowLoadingUI();
     static void HideLoadingUI();
     static void AddReceiver(IFadeCallbackReceiver* receiver);
@@ -78,8 +84,8 @@ protected:
     void OnAgentAwake() override;
 
 private:
-    engine::RoutineHandle FadeAction(float target_alpha, float duration, std::function<void()> callback,
-                                     engine::Color background_color);
+    TaskHandle FadeAction(float target_alpha, float duration, std::function<void()> callback,
+                          engine::Color background_color);
     static void NotifyDark();
     static void NotifyVisible();
     static inline engine::Static<std::list<IFadeCallbackReceiver*>> fade_receivers_;

@@ -6,8 +6,8 @@
 #include "engine/ui/Text.h"
 #include "framework/ads/LastPageAd.h"
 #include "framework/core/AwakeStatic.h"
-#include "framework/scenes/SceneLoader.h"
 #include "framework/ui/GrownUpGate.h"
+#include "game/core/Scenes.h"
 
 namespace game {
 
@@ -41,8 +41,8 @@ void HomeAdsBox::Start() {
                 Click::Owned(this, [destination] { framework::GrownUpGate::OpenURL(destination); }));
     }
     if (homeButton)
-        homeButton->onClick.AddListener(Click::Owned(
-            this, [] { framework::SceneLoader::SwitchToScene(framework::Scenes::MainMenu, -1); }));
+        homeButton->onClick.AddListener(
+            Click::Owned(this, [] { SceneLoader::SwitchToScene(Scenes::MainMenu, -1); }));
 }
 
 void RegisterGameAds() {

@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
-#include "framework/scenes/SceneLoader.h"
+#include "game/core/Scenes.h"
 
 namespace game {
 
@@ -112,7 +112,7 @@ void InputManager::Process() {
             engine::Physics2D::Raycast(world, Vector2::zero(), 500.0f, engine::Physics2D::AllLayers);
         if (hit && hit.collider->gameObject()->CompareTag("exit") &&
             !framework::SceneLoaderBase::IsLoadingLevel())
-            framework::SceneLoader::SwitchToScene(framework::Scenes::MainMenu, -1);
+            SceneLoader::SwitchToScene(Scenes::MainMenu, -1);
     }
     if (lockTouchListener) return;
 

@@ -16,9 +16,8 @@
 
 namespace game {
 
-using framework::SceneLoader;
 using framework::SceneLoaderBase;
-using framework::Scenes;
+using game::SceneLoader;
 namespace tut = framework::Zuno_Tutorials;
 
 // ---- one location -------------------------------------------------------------------
@@ -223,11 +222,11 @@ void MapController::LoadLevel(Scenes level) {
     // One switch only: a tap during the fade or the auto-start after a tap is ignored, so the
     // scene marked as playing is the one that opens.
     if (SceneLoaderBase::IsLoadingLevel()) {
-        engine::Debug::Log("Map: a scene is already opening; " + framework::SceneName(level) + " ignored");
+        engine::Debug::Log("Map: a scene is already opening; " + SceneName(level) + " ignored");
         return;
     }
     MapProgressController::SetScenePlayingNow(level);
-    engine::Debug::Log("Load " + framework::SceneName(level));
+    engine::Debug::Log("Load " + SceneName(level));
     SceneLoader::SwitchToScene(level, -1);
 }
 

@@ -9,8 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
 #include "framework/core/SafeEvent.h"
-#include "framework/scenes/SceneLoader.h"
 #include "framework/tutorials/FingerTutorial.h"
+#include "game/core/Scenes.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ public:
     using AutoStart = engine::Delegate<void(MapObjects*)>;
     static framework::SafeEvent<MapObjects*>& OnAutoStart();
 
-    framework::Scenes curScene = framework::Scenes::Scene1;
+    Scenes curScene = Scenes::Scene1;
     std::string curName;
     bool isUnlocked = false;
     bool isNext = false;
@@ -68,7 +68,7 @@ public:
     void OnDisable() override;
     void Start() override;
     void Update() override;
-    void LoadLevel(framework::Scenes _level);
+    void LoadLevel(Scenes _level);
     void DoWay();
     engine::Routine ZoomAll();
 

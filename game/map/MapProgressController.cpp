@@ -8,22 +8,16 @@
 
 namespace game {
 
-void MapProgressController::SetScenePlayingNow(framework::Scenes s) {
-    engine::Debug::Log("scenePlayingNow " + framework::SceneName(s));
+void MapProgressController::SetScenePlayingNow(Scenes s) {
+    engine::Debug::Log("scenePlayingNow " + SceneName(s));
     *playing_ = s;
 }
 
-namespace {
-bool IsStoryScene(framework::Scenes s) {
-    return s >= framework::Scenes::Scene1 && s <= framework::Scenes::Scene16;
-}
-}  // namespace
-
 void MapProgressController::SetSceneCompleted() {
     // A story scene opened without the map (started directly) is the one being played.
-    framework::Scenes s = *playing_;
+    Scenes s = *playing_;
     if (!IsStoryScene(s)) {
-        framework::Scenes active = framework::ParseScene(engine::SceneManager::GetActiveScene().name());
+        Scenes active = ParseScene(engine::SceneManager::GetActiveScene().name());
         if (IsStoryScene(active)) s = active;
     }
     engine::PlayerPrefs::SetInt(CompletedKey(s), 1);
@@ -32,7 +26,7 @@ void MapProgressController::SetSceneCompleted() {
     framework::NextFrameCall::SavePrefs();
 }
 
-bool MapProgressController::CheckIsLevelCompleted(framework::Scenes s) {
+bool MapProgressController::CheckIsLevelCompleted(Scenes s) {
     return engine::PlayerPrefs::GetInt(CompletedKey(s), 0) == 1;
 }
 

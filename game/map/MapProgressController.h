@@ -3,20 +3,20 @@
 // one preference key per completed scene.
 #include "engine/core/Component.h"
 #include "engine/core/Statics.h"
-#include "framework/scenes/SceneLoader.h"
+#include "game/core/Scenes.h"
 
 namespace game {
 
 class MapProgressController : public engine::Component {
 public:
-    static void SetScenePlayingNow(framework::Scenes _Scene);
+    static void SetScenePlayingNow(Scenes _Scene);
     static void SetSceneCompleted();
-    static bool CheckIsLevelCompleted(framework::Scenes _Scene);
-    static framework::Scenes scenePlayingNow() { return *playing_; }
-    static std::string CompletedKey(framework::Scenes s) { return framework::SceneName(s) + "_completed"; }
+    static bool CheckIsLevelCompleted(Scenes _Scene);
+    static Scenes scenePlayingNow() { return *playing_; }
+    static std::string CompletedKey(Scenes s) { return SceneName(s) + "_completed"; }
 
 private:
-    static inline engine::Static<framework::Scenes> playing_{framework::Scenes::Sample};
+    static inline engine::Static<Scenes> playing_{Scenes::Sample};
 };
 
 }  // namespace game

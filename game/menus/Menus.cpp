@@ -9,12 +9,12 @@
 #include "framework/core/Settings.h"
 #include "framework/localization/LocalizationManager.h"
 #include "framework/localization/SlidingPanel.h"
-#include "framework/scenes/SceneLoader.h"
 #include "framework/ui/BackKey.h"
 #include "framework/ui/GrownUpGate.h"
 #include "framework/ui/QuitMenu.h"
 #include "game/core/GameSettings.h"
 #include "game/core/Helpers.h"
+#include "game/core/Scenes.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 
@@ -43,11 +43,11 @@ void ButtonsInMenu::Awake() {
     ButtonAge4 = Helpers::Find<Button>("ButtonPlay5Age");
     OnClick(ButtonAge2.get(), this, [] {
         engine::PlayerPrefs::SetInt("controlSwipe", 1);
-        framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+        SceneLoader::SwitchToScene(Scenes::Map, -1);
     });
     OnClick(ButtonAge4.get(), this, [] {
         engine::PlayerPrefs::SetInt("controlSwipe", 0);
-        framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+        SceneLoader::SwitchToScene(Scenes::Map, -1);
     });
     // The icons show the sound as it is now, also when it was switched off in an earlier run.
     ShowSoundIcons();

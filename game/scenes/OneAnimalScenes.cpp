@@ -4,9 +4,9 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Reflection.h"
 #include "framework/core/NextFrameCall.h"
-#include "framework/scenes/SceneLoader.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
+#include "game/core/Scenes.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/core/Talker.h"
@@ -161,7 +161,7 @@ Routine OneAnimalScene::Script(Ref<OneAnimalScene> self) {
         co_yield engine::WaitForSeconds(wait);
     if (!self) co_return;
     MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
 // ---- Scene15 ------------------------------------------------------------------------------
@@ -219,7 +219,7 @@ Routine Scene15::Ending(Ref<Scene15> self) {
     if (!self) co_return;
     engine::PlayerPrefs::SetInt("Scene2Version", 1);
     framework::NextFrameCall::SavePrefs();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
 void RegisterOneAnimalScenes() {

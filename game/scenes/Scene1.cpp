@@ -4,10 +4,10 @@
 #include "engine/core/Reflection.h"
 #include "engine/render/Render.h"
 #include "framework/core/NextFrameCall.h"
-#include "framework/scenes/SceneLoader.h"
 #include "framework/ui/Layout.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
+#include "game/core/Scenes.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/map/MapProgressController.h"
@@ -50,7 +50,7 @@ Routine Scene1::First(engine::Ref<Scene1> self) {
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 1 ")));
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 2 ")));
     MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
 Routine Scene1::Second(engine::Ref<Scene1> self) {
@@ -74,7 +74,7 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
     co_yield engine::WaitForSeconds(3.0f);
     engine::PlayerPrefs::SetInt("Scene1Version", 0);
     framework::NextFrameCall::SavePrefs();  // the closing is not played again after a kill
-    framework::SceneLoader::SwitchToScene(framework::Scenes::MainMenu, -1);
+    SceneLoader::SwitchToScene(Scenes::MainMenu, -1);
 }
 
 void RegisterScene1() {

@@ -11,7 +11,7 @@
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 

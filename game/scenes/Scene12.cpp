@@ -13,7 +13,7 @@
 #include "game/core/PlayerController.h"
 #include "game/core/StaticParams.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 
@@ -24,11 +24,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-
-// A routine run as a nested step of the one that yields it.
-engine::YieldInstruction Nested(Routine routine) {
-    return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
-}
 
 // A firefly is drawn this far around its middle: its follow points keep it whole on screen.
 constexpr float kReach = 0.9f;
@@ -210,7 +205,7 @@ Routine Scene12::Script(Ref<Scene12> self) {
     engine::Debug::Log("Game finished");
     co_yield Nested(Speak(self->pepaController, "hp - 19"));
     co_yield Nested(WalkAndWait(self->dragonController, "Dragon_1", WalkDirection::none));
-    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene"));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();

@@ -13,7 +13,7 @@
 #include "game/core/PlayerController.h"
 #include "game/core/StaticParams.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 
@@ -26,21 +26,8 @@ using engine::Vector3;
 
 namespace {
 
-// A routine run as a nested step of the one that yields it.
-engine::YieldInstruction Nested(Routine routine) {
-    return engine::YieldInstruction(std::make_shared<Routine>(std::move(routine)));
-}
-
 bool Contains(const std::string& name, const char* part) {
     return name.find(part) != std::string::npos;
-}
-
-Vector2 PointerWorld() {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return {};
-    Vector3 screen = engine::Input::mousePosition();
-    Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
-    return {w.x, w.y};
 }
 
 void SetCollider(engine::Component* c, bool enabled) {
@@ -179,7 +166,7 @@ Routine Scene14::Script(Ref<Scene14> self) {
         co_yield nullptr;
     co_yield Nested(Speak(self->pepaController, "hp - 19"));
     co_yield Nested(WalkAndWait(self->dragonController, "WayPointDragon_1", WalkDirection::none));
-    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene"));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();

@@ -11,14 +11,13 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Render.h"
 #include "framework/core/NextFrameCall.h"
-#include "framework/scenes/SceneLoader.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
+#include "game/core/Scenes.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/map/MapProgressController.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
 #include "game/scenes/StorySteps.h"
 
 namespace game {
@@ -151,7 +150,7 @@ Routine Scene16::Script(Ref<Scene16> self) {
     co_yield engine::WaitForSeconds(2.0f);
     if (!self) co_return;
     MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Scene1, -1);
+    SceneLoader::SwitchToScene(Scenes::Scene1, -1);
 }
 
 std::vector<std::string> Scene16::SpokenLines() {

@@ -9,9 +9,9 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Render.h"
-#include "framework/scenes/SceneLoader.h"
 #include "game/core/Helpers.h"
 #include "game/core/PlayerController.h"
+#include "game/core/Scenes.h"
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/map/MapProgressController.h"
@@ -195,7 +195,7 @@ Routine Scene2::First(Ref<Scene2> self) {
     co_yield engine::WaitForSeconds(0.3f);
     if (!self) co_return;
     MapProgressController::SetSceneCompleted();
-    framework::SceneLoader::SwitchToScene(framework::Scenes::Map, -1);
+    SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
 std::vector<std::string> Scene2::SpokenLines() {

@@ -11,7 +11,7 @@
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 
@@ -118,7 +118,7 @@ Routine Scene4::Script(engine::Ref<Scene4> self) {
     co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 19 ")));
     if (!self) co_return;
     co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene")));
+        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true)));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();

@@ -14,7 +14,7 @@
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/scenes/Scene1.h"
-#include "game/scenes/ScriptSteps.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 
@@ -203,7 +203,7 @@ Routine Scene8::Script(engine::Ref<Scene8> self) {
     co_yield walking;
     if (!self) co_return;
     co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene")));
+        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true)));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();

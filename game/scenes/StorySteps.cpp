@@ -1,11 +1,15 @@
 #include "game/scenes/StorySteps.h"
 
 #include "engine/core/Input.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Particles.h"
 #include "engine/render/Render.h"
 #include "game/core/PlayerController.h"
+#include "game/core/Scenes.h"
 #include "game/core/Talker.h"
+#include "game/map/MapProgressController.h"
 
 namespace game {
 
@@ -63,11 +67,46 @@ Routine ScaleTowards(Ref<engine::Transform> what, engine::Vector3 target, float 
     }
 }
 
-engine::GameObject* Burst(const Ref<engine::GameObject>& effect, engine::Vector3 position, float life) {
+engine::GameObject* Burst(const engine::GameObject* effect, engine::Vector3 position, float life) {
     if (!effect) return nullptr;
-    engine::GameObject* copy = engine::Instantiate(effect.get(), position, engine::Quaternion::identity());
+    engine::GameObject* copy = engine::Instantiate(effect, position, engine::Quaternion::identity());
     if (copy) engine::Destroy(copy, life);
     return copy;
+}
+
+namespace {
+Routine WaitWalk(engine::Ref<PlayerController> who, WalkDirection direction) {
+    // Built before the yield: g++ 12 destroys a lambda temporary of a co_yield operand twice.
+    engine::YieldInstruction walking = engine::WaitWhile([who] { return who && who->WalkCheck(); });
+    co_yield walking;
+    if (who) who->WalkStop(direction);
+}
+}  // namespace
+
+Routine WalkAndWait(engine::Ref<PlayerController> who, std::string point, WalkDirection direction) {
+    if (!who) return WaitWalk(who, direction);
+    who->Walk(point);
+    return WaitWalk(who, direction);
+}
+
+Routine WalkAndWait(engine::Ref<PlayerController> who, engine::Vector2 target, WalkDirection direction) {
+    if (who) who->Walk(target);
+    return WaitWalk(who, direction);
+}
+
+void StopEffect(engine::GameObject* effect, float removeAfter) {
+    if (!effect) return;
+    if (auto* ps = effect->GetComponent<engine::ParticleSystem>()) ps->Stop(true);
+    engine::Destroy(effect, removeAfter);
+}
+
+void EndScene() {
+    // The scene that ends is the one completed, also when it was not opened from the map.
+    Scenes active = ParseScene(engine::SceneManager::GetActiveScene().name());
+    if (active >= Scenes::Scene1 && active <= Scenes::Scene16)
+        MapProgressController::SetScenePlayingNow(active);
+    MapProgressController::SetSceneCompleted();
+    SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
 
 }  // namespace game

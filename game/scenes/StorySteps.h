@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the story scripts beside Speak (Scene1.h): each is a routine that a script runs as a
-// nested step (`co_yield Nested(QueueLine(...))`), or a plain call.
+// nested step (`co_yield Nested(QueueLine(...))`), or a plain call. Routines take their
+// parameters by value.
 #include <memory>
 #include <string>
 
@@ -25,15 +26,23 @@ engine::Routine QueueLine(engine::Ref<PlayerController> who, std::string line);
 // stops with the given facing.
 engine::Routine WalkTo(engine::Ref<PlayerController> who, std::string point, WalkDirection facing,
                        float scale = 0);
+// Walks to the active object named `point` (or to `target`), waits until the walk ends (a frame
+// at least), then faces `direction`.
+engine::Routine WalkAndWait(engine::Ref<PlayerController> who, std::string point, WalkDirection direction);
+engine::Routine WalkAndWait(engine::Ref<PlayerController> who, engine::Vector2 target,
+                            WalkDirection direction);
 // Plays the state on the animator and waits while it is the current one (`frameFirst`: waits
-// one frame before testing).
+// one frame before testing, so a state that only starts next frame is waited for).
 engine::Routine PlayAndWait(engine::Ref<engine::Animator> anim, std::string state, bool frameFirst = false);
 // Moves the object's scale towards `target` by `speed` × frame time per axis until it is
 // exactly the target; the depth scale is kept, so children never see a singular matrix.
 engine::Routine ScaleTowards(engine::Ref<engine::Transform> what, engine::Vector3 target, float speed);
 // A copy of the effect template at `position` with identity rotation, removed after `life`
 // seconds; null without a template.
-engine::GameObject* Burst(const engine::Ref<engine::GameObject>& effect, engine::Vector3 position,
-                          float life);
+engine::GameObject* Burst(const engine::GameObject* effect, engine::Vector3 position, float life);
+// Stops a running effect's emission (children too) and removes it once its particles are gone.
+void StopEffect(engine::GameObject* effect, float removeAfter);
+// Marks the active scene completed and switches to the map.
+void EndScene();
 
 }  // namespace game

@@ -8,8 +8,8 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
-#include "framework/scenes/SceneLoader.h"
 #include "framework/ui/BackKey.h"
+#include "game/core/Scenes.h"
 
 namespace game {
 
@@ -200,7 +200,7 @@ void Cleaning::OnEnable() {
     engine::Ref<Cleaning> self = this;
     framework::BackKey::SetSceneAction(this, [self] {
         if (self && !framework::SceneLoaderBase::IsLoadingLevel())
-            framework::SceneLoader::SwitchToScene(self->back_scene, -1);
+            SceneLoader::SwitchToScene(self->back_scene, -1);
     });
 }
 

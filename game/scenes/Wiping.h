@@ -14,8 +14,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Statics.h"
 #include "engine/render/Render.h"
-#include "framework/scenes/SceneLoader.h"
 #include "game/core/InputManager.h"
+#include "game/core/Scenes.h"
 
 namespace game {
 
@@ -75,7 +75,7 @@ public:
     float time = 0;
     engine::Vector2 first_pos;
     // Where the back key leaves to (through the scene loader).
-    framework::Scenes back_scene = framework::Scenes::Map;
+    Scenes back_scene = Scenes::Map;
 
     void Start() override;
     void OnEnable() override;

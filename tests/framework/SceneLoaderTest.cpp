@@ -14,7 +14,21 @@ using namespace framework;
 using testing_support::FrameworkWorld;
 using testing_support::TestWorld;
 
+// A scene list of the test's own: the facade knows no game's scenes.
+enum class TestScenes { MainMenu = 3, Map = 5, Scene1 = 6, None = 24 };
+template <>
+struct engine::EnumNames<TestScenes> {
+    static constexpr std::array<std::pair<TestScenes, std::string_view>, 4> values{{
+        {TestScenes::MainMenu, "MainMenu"},
+        {TestScenes::Map, "Map"},
+        {TestScenes::Scene1, "Scene1"},
+        {TestScenes::None, "None"},
+    }};
+};
+
 namespace {
+using Scenes = TestScenes;
+using TestLoader = SceneLoaderOf<TestScenes>;
 std::string Active() {
     return engine::SceneManager::GetActiveScene().name();
 }
@@ -93,14 +107,14 @@ TEST(SceneLoader, OneSwitchAtATimeAndNoSwitchToNoScene) {
     EXPECT_EQ(SceneLoaderBase::SwitchToScene("", -1), nullptr);
     EXPECT_TRUE(w.log.Contains("Switch to Null scene is impossible!"));
     EXPECT_FALSE(SceneLoaderBase::IsLoadingLevel());
-    auto first = SceneLoader::SwitchToScene(Scenes::Scene1, -1);
-    auto second = SceneLoader::SwitchToScene(Scenes::MainMenu, -1);
+    auto first = TestLoader::SwitchToScene(Scenes::Scene1, -1);
+    auto second = TestLoader::SwitchToScene(Scenes::MainMenu, -1);
     EXPECT_EQ(first, second);
     EXPECT_TRUE(
         w.log.Contains("There is still a transition to the scene, so the next transition is impossible!"));
     EXPECT_EQ(SceneLoaderBase::GetTargetSceneName(), "Scene1");
     ASSERT_TRUE(SwitchDone(w));
-    EXPECT_EQ(SceneLoader::GetCurrentScene(), Scenes::Scene1);
+    EXPECT_EQ(TestLoader::GetCurrentScene(), Scenes::Scene1);
     EXPECT_EQ(SceneLoaderBase::GetTargetSceneName(), "Scene1");
     SceneLoaderBase::SetTargetScene("Map");
     EXPECT_TRUE(w.log.Contains("You can set the target scene only when switching the scene transition."));
@@ -170,7 +184,7 @@ TEST(SceneLoader, ViaEmptySceneUnloadsFirst) {
     TestWorld w(FrameworkWorld());
     ASSERT_TRUE(w->Boot("Map"));
     std::vector<std::string> seen;
-    SceneLoader::AddOnSceneLoaded([&](Scenes, Scenes to) { seen.push_back(SceneName(to)); });
+    TestLoader::AddOnSceneLoaded([&](Scenes, Scenes to) { seen.push_back(SceneName(to)); });
     SceneLoaderBase::SwitchViaEmpty("Scene1");
     ASSERT_TRUE(SwitchDone(w));
     EXPECT_EQ(Active(), "Scene1");

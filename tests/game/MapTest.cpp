@@ -11,7 +11,6 @@
 #include "tests/support/TestWorld.h"
 
 using namespace game;
-using framework::Scenes;
 using testing_support::TestWorld;
 
 namespace {
@@ -25,7 +24,8 @@ testing_support::WorldOptions MapWorld() {
 }
 
 void Complete(std::initializer_list<int> scenes) {
-    for (int n : scenes) engine::PlayerPrefs::SetInt("Scene" + std::to_string(n) + "_completed", 1);
+    for (int n : scenes)
+        engine::PlayerPrefs::SetInt("Scene" + std::to_string(n) + "_completed", 1);
 }
 
 MapObjects* Marker(int n) {
@@ -33,7 +33,9 @@ MapObjects* Marker(int n) {
     return g ? g->GetComponent<MapObjects>() : nullptr;
 }
 
-std::string Active() { return engine::SceneManager::GetActiveScene().name(); }
+std::string Active() {
+    return engine::SceneManager::GetActiveScene().name();
+}
 
 void Tap(TestWorld& w, int n) {
     engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint(Marker(n)->transform()->position());
@@ -56,11 +58,14 @@ TEST(Map, TheNextLocationFollowsTheFirstRunOfCompletedOnes) {
     };
     for (const Case& c : cases) {
         TestWorld w(MapWorld());
-        for (int n : c.completed) Complete({n});
+        for (int n : c.completed)
+            Complete({n});
         ASSERT_TRUE(w->Boot("Map"));
         w.Frames(2);
-        for (int n = 1; n <= 4; ++n) EXPECT_EQ(Marker(n)->isNext, n == c.next) << "location " << n;
-        for (int n : c.open) EXPECT_TRUE(Marker(n)->isUnlocked) << "location " << n;
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_EQ(Marker(n)->isNext, n == c.next) << "location " << n;
+        for (int n : c.open)
+            EXPECT_TRUE(Marker(n)->isUnlocked) << "location " << n;
         for (int n : c.locked) {
             EXPECT_FALSE(Marker(n)->isUnlocked) << "location " << n;
             EXPECT_TRUE(Marker(n)->closed->activeSelf());
