@@ -120,8 +120,11 @@ struct AsyncAwaiter {
 
 }  // namespace task_detail
 
+// What a task awaits for a callback (WhenCalled and the waits made of it).
+using CallbackWait = task_detail::CallbackAwaiter;
+
 // Waits until `start`'s argument is called (at once if it is called inside `start`).
-inline task_detail::CallbackAwaiter WhenCalled(std::function<void(std::function<void()>)> start) {
+inline CallbackWait WhenCalled(std::function<void(std::function<void()>)> start) {
     return task_detail::CallbackAwaiter(
         [s = std::move(start)](std::function<void()> done) -> std::shared_ptr<void> {
             s(std::move(done));
@@ -129,8 +132,7 @@ inline task_detail::CallbackAwaiter WhenCalled(std::function<void(std::function<
         });
 }
 // The same, for a wait whose subscription returned by `start` must live while waiting.
-inline task_detail::CallbackAwaiter WhenCalledKeeping(
-    std::function<std::shared_ptr<void>(std::function<void()>)> start) {
+inline CallbackWait WhenCalledKeeping(std::function<std::shared_ptr<void>(std::function<void()>)> start) {
     return task_detail::CallbackAwaiter(std::move(start));
 }
 

@@ -6,7 +6,7 @@
 
 namespace framework {
 
-task_detail::CallbackAwaiter FadeScreenTo(float alpha, float duration, engine::Color color) {
+CallbackWait FadeScreenTo(float alpha, float duration, engine::Color color) {
     return WhenCalled([=](std::function<void()> done) {
         ServiceFade::FadeScreen(alpha, duration, std::move(done), color);
     });
@@ -35,7 +35,7 @@ std::shared_ptr<AdSubscription> Subscribe(std::function<void()> done) {
 }
 }  // namespace
 
-task_detail::CallbackAwaiter NoFullscreenAd() {
+CallbackWait NoFullscreenAd() {
     return WhenCalledKeeping([](std::function<void()> done) -> std::shared_ptr<void> {
         auto sub = Subscribe(std::move(done));
         // An ad that failed inside its own show already said it is gone; nothing will say so again.
@@ -44,7 +44,7 @@ task_detail::CallbackAwaiter NoFullscreenAd() {
     });
 }
 
-task_detail::CallbackAwaiter FullscreenAdClosedAfter(std::function<void()> show) {
+CallbackWait FullscreenAdClosedAfter(std::function<void()> show) {
     return WhenCalledKeeping([show = std::move(show)](std::function<void()> done) -> std::shared_ptr<void> {
         auto sub = Subscribe(std::move(done));
         try {

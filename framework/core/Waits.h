@@ -10,12 +10,11 @@ namespace framework {
 
 // Fades the service fade to `alpha` (see ServiceFade::FadeScreen) and waits for the fade's
 // end, or for it being cut short by the next fade.
-task_detail::CallbackAwaiter FadeScreenTo(float alpha, float duration,
-                                          engine::Color color = engine::Color(0, 0, 0, 0));
+CallbackWait FadeScreenTo(float alpha, float duration, engine::Color color = engine::Color(0, 0, 0, 0));
 // Waits until no full-screen ad is visible: at once when none is.
-task_detail::CallbackAwaiter NoFullscreenAd();
+CallbackWait NoFullscreenAd();
 // Runs `show` (an ad's show; what it throws is logged) and waits for the ad's report that it
 // is no longer visible, which an ad that cannot show also sends.
-task_detail::CallbackAwaiter FullscreenAdClosedAfter(std::function<void()> show);
+CallbackWait FullscreenAdClosedAfter(std::function<void()> show);
 
 }  // namespace framework

@@ -106,7 +106,7 @@ void FingerTutorial::EndSteps() {
     steps_.Cancel();
 }
 
-task_detail::CallbackAwaiter FingerTutorial::Completion(size_t index) {
+CallbackWait FingerTutorial::Completion(size_t index) {
     return WhenCalled([this, index](Callback goOn) {
         awaited_ = index;
         goOn_ = std::move(goOn);

@@ -95,7 +95,7 @@ private:
     void EndSteps();
     void Activate(const PrimitivePtr& primitive);
     // Waits for the completion of the primitive at `index` of the list.
-    task_detail::CallbackAwaiter Completion(size_t index);
+    CallbackWait Completion(size_t index);
     void Completed(size_t index);
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -143,7 +143,7 @@ void RegisterSoundTrack() {
     });
 }
 
-framework::task_detail::CallbackAwaiter TrackEnded(engine::Ref<SoundTrack> track) {
+framework::CallbackWait TrackEnded(engine::Ref<SoundTrack> track) {
     return framework::WhenCalled([track](std::function<void()> done) {
         if (!track || track->destroyed) {
             done();

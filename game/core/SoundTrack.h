@@ -91,6 +91,6 @@ private:
 };
 
 // For a task: waits for the end of the track (at once when it has ended or is gone).
-framework::task_detail::CallbackAwaiter TrackEnded(engine::Ref<SoundTrack> track);
+framework::CallbackWait TrackEnded(engine::Ref<SoundTrack> track);
 
 }  // namespace game
