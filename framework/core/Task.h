@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Component.h"
@@ -136,25 +137,40 @@ inline CallbackWait WhenCalledKeeping(std::function<std::shared_ptr<void>(std::f
     return task_detail::CallbackAwaiter(std::move(start));
 }
 
+namespace task_detail {
+
+// What a task's promise awaits: another task (its result), a scene load, a callback.
+template <class T>
+struct PromiseAwaits : PromiseBase {
+    Task<T> get_return_object();
+    template <class U>
+    TaskAwaiter<U> await_transform(Task<U>&& t) {
+        return TaskAwaiter<U>(std::move(t));
+    }
+    AsyncAwaiter await_transform(engine::AsyncOperationPtr op) { return AsyncAwaiter{std::move(op)}; }
+    CallbackAwaiter await_transform(CallbackAwaiter a) { return a; }
+};
+
+template <class T>
+struct Promise : PromiseAwaits<T> {
+    std::optional<T> value;
+    template <class U>
+    void return_value(U&& v) {
+        value.emplace(std::forward<U>(v));
+    }
+};
+
+template <>
+struct Promise<void> : PromiseAwaits<void> {
+    void return_void() {}
+};
+
+}  // namespace task_detail
+
 template <class T>
 class Task : public engine::IEnumerator {
 public:
-    struct promise_type : task_detail::PromiseBase {
-        std::optional<T> value;
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        template <class U>
-        void return_value(U&& v) {
-            value.emplace(std::forward<U>(v));
-        }
-        template <class U>
-        task_detail::TaskAwaiter<U> await_transform(Task<U>&& t) {
-            return task_detail::TaskAwaiter<U>(std::move(t));
-        }
-        task_detail::AsyncAwaiter await_transform(engine::AsyncOperationPtr op) {
-            return task_detail::AsyncAwaiter{std::move(op)};
-        }
-        task_detail::CallbackAwaiter await_transform(task_detail::CallbackAwaiter a) { return a; }
-    };
+    using promise_type = task_detail::Promise<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
     Task() = default;
@@ -182,52 +198,7 @@ public:
     }
     bool Done() const { return !h_ || h_.done(); }
     // The returned value once the task has ended (empty if it ended without one).
-    const std::optional<T>& Result() const { return h_.promise().value; }
-    promise_type& Promise() { return h_.promise(); }
-
-private:
-    Handle h_;
-};
-
-template <>
-class Task<void> : public engine::IEnumerator {
-public:
-    struct promise_type : task_detail::PromiseBase {
-        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        void return_void() {}
-        template <class U>
-        task_detail::TaskAwaiter<U> await_transform(Task<U>&& t);
-        task_detail::AsyncAwaiter await_transform(engine::AsyncOperationPtr op) {
-            return task_detail::AsyncAwaiter{std::move(op)};
-        }
-        task_detail::CallbackAwaiter await_transform(task_detail::CallbackAwaiter a) { return a; }
-    };
-    using Handle = std::coroutine_handle<promise_type>;
-
-    Task() = default;
-    explicit Task(Handle h) : h_(h) { h_.promise().coro = h_; }
-    Task(Task&& o) noexcept : h_(std::exchange(o.h_, {})) {}
-    Task& operator=(Task&& o) noexcept {
-        if (this != &o) {
-            if (h_) h_.destroy();
-            h_ = std::exchange(o.h_, {});
-        }
-        return *this;
-    }
-    ~Task() override {
-        if (h_) h_.destroy();
-    }
-
-    bool MoveNext() override {
-        if (!h_ || h_.done()) return false;
-        bool more = h_.promise().Step();
-        if (h_.promise().error) std::rethrow_exception(std::exchange(h_.promise().error, {}));
-        return more;
-    }
-    engine::YieldInstruction Current() const override {
-        return h_ ? h_.promise().Current() : engine::YieldInstruction{};
-    }
-    bool Done() const { return !h_ || h_.done(); }
+    const std::optional<T>& Result() const requires(!std::is_void_v<T>) { return h_.promise().value; }
     promise_type& Promise() { return h_.promise(); }
 
 private:
@@ -235,6 +206,11 @@ private:
 };
 
 namespace task_detail {
+
+template <class T>
+Task<T> PromiseAwaits<T>::get_return_object() {
+    return Task<T>(std::coroutine_handle<Promise<T>>::from_promise(static_cast<Promise<T>&>(*this)));
+}
 
 // The awaited task becomes the parent's child; its steps are the parent's until it ends.
 template <class T>
@@ -256,11 +232,6 @@ struct TaskAwaiter {
 };
 
 }  // namespace task_detail
-
-template <class U>
-task_detail::TaskAwaiter<U> Task<void>::promise_type::await_transform(Task<U>&& t) {
-    return task_detail::TaskAwaiter<U>(std::move(t));
-}
 
 // The running task started by StartTask; empty when it could not start.
 class TaskHandle {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ranges>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -43,6 +44,14 @@ public:
     }
     // Every object whose name contains `name`, in the order of AllObjects().
     static std::vector<engine::GameObject*> FindAll(const std::string& name);
+    // Activates or deactivates the first object named `name`, if there is one.
+    static void SetActiveNamed(const std::string& name, bool active) {
+        if (engine::GameObject* g = Find(name)) g->SetActive(active);
+    }
+    // Whether an object's name contains `part` (names tie scene objects to their roles).
+    static bool NameContains(const std::string& name, std::string_view part) {
+        return name.find(part) != std::string::npos;
+    }
 };
 
 class Extensions {

@@ -39,10 +39,6 @@ OneAnimalRow Row(std::string animal, std::string choice, std::string point, std:
     return r;
 }
 
-void SetActiveNamed(const char* name, bool active) {
-    if (engine::GameObject* g = Helpers::Find(name)) g->SetActive(active);
-}
-
 Vector3 PositionOf(const Ref<PlayerController>& who) {
     return who ? who->transform()->position() : Vector3{};
 }
@@ -133,9 +129,9 @@ Routine OneAnimalScene::Script(Ref<OneAnimalScene> self) {
         self->animal_ =
             engine::Instantiate(self->sourceTransformationObj.get(), at, engine::Quaternion::identity());
     Burst(self->effect, at, burstLife);
-    SetActiveNamed("Glaza (2)", true);
+    Helpers::SetActiveNamed("Glaza (2)", true);
     co_yield Nested(Speak(self->dragonController, "dr - 6 "));
-    SetActiveNamed("Glaza (2)", false);
+    Helpers::SetActiveNamed("Glaza (2)", false);
     co_yield Nested(WalkTo(self->dragonController, "Dragon_1", WalkDirection::inverse, row.walk1Scale));
     co_yield Nested(Speak(self->dragonController, "dr - 7 "));
     co_yield Nested(WalkTo(self->dragonController, "Dragon_2", WalkDirection::inverse, row.walk2Scale));
@@ -184,9 +180,9 @@ Routine Scene15::Ending(Ref<Scene15> self) {
     Burst(self->effect, self->transformedPepa ? self->transformedPepa->transform()->position() : Vector3{},
           burstLife);
     if (bird) bird->Walk(self->row().point);
-    SetActiveNamed("Glaza (2)", true);
+    Helpers::SetActiveNamed("Glaza (2)", true);
     co_yield Nested(Speak(self->dragonController, "dr - 22"));
-    SetActiveNamed("Glaza (2)", false);
+    Helpers::SetActiveNamed("Glaza (2)", false);
     co_yield Nested(Speak(self->pepaController, "hp - 39"));
     if (!self) co_return;
     Vector3 tabletAt{};

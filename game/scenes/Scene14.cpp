@@ -26,10 +26,6 @@ using engine::Vector3;
 
 namespace {
 
-bool Contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
 void SetCollider(engine::Component* c, bool enabled) {
     if (!c) return;
     if (auto* box = c->GetComponent<engine::Collider2D>()) box->SetEnabled(enabled);
@@ -50,9 +46,9 @@ void Scene14_Sock::Awake() {
 void Scene14_Hanger::Awake() {
     for (Transform* child : transform()->children()) {
         const std::string& n = child->gameObject()->name();
-        if (Contains(n, "1"))
+        if (Helpers::NameContains(n, "1"))
             sockPlace1 = child;
-        else if (Contains(n, "2"))
+        else if (Helpers::NameContains(n, "2"))
             sockPlace2 = child;
         if (n == "EffectPos") effectTransfom = child;
     }
@@ -278,7 +274,7 @@ bool Scene14::TryHang(Scene14_Sock* s, Scene14_Hanger* h) {
 void Scene14::GameHard() {
     if (!pressed) {
         Transform* t = StaticParams::InputMethod();
-        if (!t || !Contains(t->gameObject()->name(), "Sock")) return;
+        if (!t || !Helpers::NameContains(t->gameObject()->name(), "Sock")) return;
         auto* sock = t->GetComponent<Scene14_Sock>();
         if (!sock || sock->busyMoveBack) return;
         pressed = true;

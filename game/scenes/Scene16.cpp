@@ -31,14 +31,6 @@ using engine::Vector3;
 
 namespace {
 
-bool Contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
-void SetActiveNamed(const char* name, bool active) {
-    if (GameObject* g = Helpers::Find(name)) g->SetActive(active);
-}
-
 void SetCollider(engine::Component* c, bool enabled) {
     if (auto* box = c ? c->GetComponent<engine::Collider2D>() : nullptr) box->SetEnabled(enabled);
 }
@@ -66,9 +58,9 @@ void Scene16::Awake() {
 void Scene16::StartScript() {
     GameController::StartScript();
     engine::Debug::Log(engine::SceneManager::GetActiveScene().name());
-    SetActiveNamed("Cake2", true);
-    SetActiveNamed("Plates", true);
-    SetActiveNamed("CakeBIG", false);
+    Helpers::SetActiveNamed("Cake2", true);
+    Helpers::SetActiveNamed("Plates", true);
+    Helpers::SetActiveNamed("CakeBIG", false);
     for (GameObject* g : Helpers::FindAll("Cake_")) {
         auto* piece = g->GetComponent<Scene8_VaseChild>();
         auto* sprite = g->GetComponent<engine::SpriteRenderer>();
@@ -106,7 +98,7 @@ Routine Scene16::Script(Ref<Scene16> self) {
         co_yield engine::WaitForSeconds(0.5f);
     if (!self) co_return;
 
-    SetActiveNamed("MagicEffectPos", true);
+    Helpers::SetActiveNamed("MagicEffectPos", true);
     if (self->pepaController) self->pepaController->SetMagic();
     co_yield nullptr;
     co_yield nullptr;
@@ -218,7 +210,7 @@ void Scene16::GameCake() {
     if (!cakeGame || partsLeft <= 0) return;
     if (!controlSwipe) {
         Transform* t = cakeTap_.Take();
-        if (!t || !Contains(t->gameObject()->name(), "Cake")) return;
+        if (!t || !Helpers::NameContains(t->gameObject()->name(), "Cake")) return;
         Ref<Scene8_VaseChild> piece = t->GetComponent<Scene8_VaseChild>();
         if (!piece || piece->placed) return;
         // The plates fill from the last found to the first.
@@ -233,7 +225,7 @@ void Scene16::GameCake() {
 
     if (!pressed) {
         Transform* t = cakeTap_.Take();
-        if (!t || !Contains(t->gameObject()->name(), "Cake")) return;
+        if (!t || !Helpers::NameContains(t->gameObject()->name(), "Cake")) return;
         auto* piece = t->GetComponent<Scene8_VaseChild>();
         // A piece gliding home is taken again only once it is there: two glides pulling it apart
         // would leave it between home and plate.
@@ -261,7 +253,7 @@ void Scene16::GameCake() {
     if (!pieceT) return;
     Ref<Scene8_VaseChild> piece = pieceT->GetComponent<Scene8_VaseChild>();
     for (auto& h : engine::Physics2D::RaycastAll(PointerWorld(), Vector2::zero())) {
-        if (!h.transform || !Contains(h.transform->gameObject()->name(), "Plate")) continue;
+        if (!h.transform || !Helpers::NameContains(h.transform->gameObject()->name(), "Plate")) continue;
         Ref<Scene8_VaseParent> plate = h.transform->GetComponent<Scene8_VaseParent>();
         if (!plate || !piece) break;
         Serve(piece, plate);

@@ -27,30 +27,18 @@ using engine::Transform;
 using engine::Vector2;
 using engine::Vector3;
 
-namespace {
-
-bool Contains(const std::string& name, const char* part) {
-    return name.find(part) != std::string::npos;
-}
-
-void SetActiveNamed(const char* name, bool active) {
-    if (GameObject* g = Helpers::Find(name)) g->SetActive(active);
-}
-
-}  // namespace
-
 // ---- the cake ---------------------------------------------------------------------------------
 
 void Scene2_Cake::Awake() {
     list_poses.clear();
     for (Transform* child : transform()->children())
-        if (Contains(child->gameObject()->name(), "Pos")) list_poses.emplace_back(child);
+        if (Helpers::NameContains(child->gameObject()->name(), "Pos")) list_poses.emplace_back(child);
 }
 
 Transform* Scene2_Cake::GetCandlePos(int partsLeft) const {
     std::string digit = std::to_string(6 - partsLeft);
     for (auto& p : list_poses)
-        if (p && Contains(p->gameObject()->name(), digit.c_str())) return p.get();
+        if (p && Helpers::NameContains(p->gameObject()->name(), digit)) return p.get();
     return nullptr;
 }
 
@@ -84,9 +72,9 @@ void Scene2::Awake() {
 
 void Scene2::StartScript() {
     GameController::StartScript();
-    SetActiveNamed("Cake2", false);
-    SetActiveNamed("Plates", false);
-    SetActiveNamed("CakeBIG", true);
+    Helpers::SetActiveNamed("Cake2", false);
+    Helpers::SetActiveNamed("Plates", false);
+    Helpers::SetActiveNamed("CakeBIG", true);
     StartCoroutine(ProcessFirst());
 }
 
@@ -128,9 +116,11 @@ Routine Scene2::First(Ref<Scene2> self) {
     self->list_CandlesPoses.clear();
     if (self->CakeBIG) {
         for (Scene8_VaseChild* c : self->CakeBIG->GetComponentsInChildren<Scene8_VaseChild>(true))
-            if (Contains(c->gameObject()->name(), "TheCandle")) self->list_Candles.emplace_back(c);
+            if (Helpers::NameContains(c->gameObject()->name(), "TheCandle"))
+                self->list_Candles.emplace_back(c);
         for (Scene8_VaseParent* p : self->CakeBIG->GetComponentsInChildren<Scene8_VaseParent>(true))
-            if (Contains(p->gameObject()->name(), "CandlePos")) self->list_CandlesPoses.emplace_back(p);
+            if (Helpers::NameContains(p->gameObject()->name(), "CandlePos"))
+                self->list_CandlesPoses.emplace_back(p);
     }
     for (auto& c : self->list_Candles)
         if (c) StaticParams::SetColor(c->gameObject(), 0.0f);
@@ -181,7 +171,7 @@ Routine Scene2::First(Ref<Scene2> self) {
     if (!self) co_return;
 
     if (self->dragon_anim) self->dragon_anim->Play("Idle");
-    SetActiveNamed("MagicEffectPos", true);
+    Helpers::SetActiveNamed("MagicEffectPos", true);
     co_yield Nested(PlayAndWait(self->pepa_anim, "MagicSwipe", true));
     co_yield engine::WaitForSeconds(2.3f);
     co_yield Nested(Speak(self->pepaController, "hp - 9 "));
@@ -263,7 +253,7 @@ void Scene2::GameCandles() {
     if (!candleGame || partsLeft <= 0) return;
     if (!controlSwipe) {
         Transform* t = candleTap_.Take();
-        if (!t || !Contains(t->gameObject()->name(), "TheCandle")) return;
+        if (!t || !Helpers::NameContains(t->gameObject()->name(), "TheCandle")) return;
         Ref<Scene8_VaseChild> candle = t->GetComponent<Scene8_VaseChild>();
         if (!candle || candle->placed) return;
         auto* cake = CakeBIG ? CakeBIG->GetComponent<Scene2_Cake>() : nullptr;
@@ -277,7 +267,7 @@ void Scene2::GameCandles() {
 
     if (!pressed) {
         Transform* t = candleTap_.Take();
-        if (!t || !Contains(t->gameObject()->name(), "TheCandle")) return;
+        if (!t || !Helpers::NameContains(t->gameObject()->name(), "TheCandle")) return;
         auto* candle = t->GetComponent<Scene8_VaseChild>();
         if (!candle || candle->busyBack || candle->placed) return;
         HelperStop();
@@ -304,7 +294,7 @@ void Scene2::GameCandles() {
     if (!candleT) return;
     Ref<Scene8_VaseChild> candle = candleT->GetComponent<Scene8_VaseChild>();
     engine::RaycastHit2D drop = engine::Physics2D::Raycast(PointerWorld(), Vector2::zero());
-    if (candle && drop && Contains(drop.transform->gameObject()->name(), "CakeBIG")) {
+    if (candle && drop && Helpers::NameContains(drop.transform->gameObject()->name(), "CakeBIG")) {
         auto* cake = drop.transform->GetComponent<Scene2_Cake>();
         Transform* pos = cake ? cake->GetCandlePos(partsLeft) : nullptr;
         Place(candle);
