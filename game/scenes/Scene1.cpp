@@ -11,6 +11,7 @@
 #include "game/core/SoundEffectsController.h"
 #include "game/core/StaticParams.h"
 #include "game/map/MapProgressController.h"
+#include "game/scenes/StorySteps.h"
 
 namespace game {
 
@@ -47,8 +48,8 @@ Routine Scene1::First(engine::Ref<Scene1> self) {
     int hash = SoundEffectsController::Play_By_Name_Delayed("n - 1");
     while (SoundEffectsController::IsThisClipEnded(hash))
         co_yield nullptr;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 1 ")));
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 2 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 1 "));
+    co_yield Nested(Speak(self->pepaController, "hp - 2 "));
     MapProgressController::SetSceneCompleted();
     SceneLoader::SwitchToScene(Scenes::Map, -1);
 }
@@ -70,7 +71,7 @@ Routine Scene1::Second(engine::Ref<Scene1> self) {
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 44")));
+    co_yield Nested(Speak(self->pepaController, "hp - 44"));
     co_yield engine::WaitForSeconds(3.0f);
     engine::PlayerPrefs::SetInt("Scene1Version", 0);
     framework::NextFrameCall::SavePrefs();  // the closing is not played again after a kill

@@ -92,7 +92,7 @@ Routine Scene10::Script(engine::Ref<Scene10> self) {
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 28")));
+    co_yield Nested(Speak(self->pepaController, "hp - 28"));
     if (!self) co_return;
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("ZoomIN");
     co_yield engine::WaitForSeconds(1.5f);
@@ -121,10 +121,9 @@ Routine Scene10::Script(engine::Ref<Scene10> self) {
     co_yield engine::WaitForSeconds(3.0f);
     if (!self) co_return;
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("ZoomOut");
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 19")));
+    co_yield Nested(Speak(self->pepaController, "hp - 19"));
     if (!self) co_return;
-    co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(WalkAndWait(self->dragonController, "Dragon_1", WalkDirection::none)));
+    co_yield Nested(WalkAndWait(self->dragonController, "Dragon_1", WalkDirection::none));
     if (!self) co_return;
     if (self->dragon_anim) self->dragon_anim->Play("IPadSwipeEndScene");
     co_yield nullptr;

@@ -69,7 +69,7 @@ Routine Scene4::Script(engine::Ref<Scene4> self) {
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 18 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 18 "));
     self->HelperTapNext(self->FirstSpot());
 
     while (self && !self->list_dirty.empty()) {
@@ -82,8 +82,7 @@ Routine Scene4::Script(engine::Ref<Scene4> self) {
         if (auto* c = spot->GetComponent<engine::Collider2D>()) c->SetEnabled(false);
         engine::Ref<PlayerController> pepa = self->pepaController;
         Vector2 at = spot->transform()->position();
-        co_yield engine::YieldInstruction(
-            std::make_shared<Routine>(WalkAndWait(pepa, self->DefinePosition(at), WalkDirection::none)));
+        co_yield Nested(WalkAndWait(pepa, self->DefinePosition(at), WalkDirection::none));
         if (!self || !spot) co_return;
         if (pepa)
             pepa->WalkStop(at.x < pepa->transform()->position().x ? WalkDirection::left
@@ -109,16 +108,13 @@ Routine Scene4::Script(engine::Ref<Scene4> self) {
     }
     if (!self) co_return;
     self->HelperStop();
-    co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(WalkAndWait(self->pepaController, "Point2", WalkDirection::right)));
+    co_yield Nested(WalkAndWait(self->pepaController, "Point2", WalkDirection::right));
     if (!self) co_return;
-    co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(WalkAndWait(self->dragonController, "Point1", WalkDirection::none)));
+    co_yield Nested(WalkAndWait(self->dragonController, "Point1", WalkDirection::none));
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 19 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 19 "));
     if (!self) co_return;
-    co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true)));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();

@@ -76,7 +76,7 @@ Routine Scene6::Script(engine::Ref<Scene6> self) {
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("Scene8_ZoomIn");
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 25 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 25 "));
     if (!self) co_return;
     self->HelperTapNext(self->FirstItem());
 
@@ -109,10 +109,9 @@ Routine Scene6::Script(engine::Ref<Scene6> self) {
     if (auto* anim = self->GetComponent<engine::Animator>()) anim->Play("Scene8_ZoomOut");
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 19 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 19 "));
     if (!self) co_return;
-    co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true)));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();

@@ -182,7 +182,7 @@ Routine Scene8::Script(engine::Ref<Scene8> self) {
     self->StartCoroutine(StaticParams::AutoFade());
     co_yield engine::WaitForSeconds(1.2f);
     if (!self) co_return;
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 22 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 22 "));
     if (!self) co_return;
     self->RunHelper();
     self->game = true;
@@ -198,12 +198,11 @@ Routine Scene8::Script(engine::Ref<Scene8> self) {
     // The dragon walks up while she speaks; the tablet comes when both are done.
     engine::Ref<PlayerController> dragon = self->dragonController;
     if (dragon) dragon->Walk("DragonWay_1");
-    co_yield engine::YieldInstruction(std::make_shared<Routine>(Speak(self->pepaController, "hp - 19 ")));
+    co_yield Nested(Speak(self->pepaController, "hp - 19 "));
     engine::YieldInstruction walking = engine::WaitWhile([dragon] { return dragon && dragon->WalkCheck(); });
     co_yield walking;
     if (!self) co_return;
-    co_yield engine::YieldInstruction(
-        std::make_shared<Routine>(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true)));
+    co_yield Nested(PlayAndWait(self->dragon_anim, "IPadSwipeEndScene", true));
     co_yield engine::WaitForSeconds(1.0f);
     if (!self) co_return;
     EndScene();
