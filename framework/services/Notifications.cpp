@@ -104,21 +104,33 @@ engine::NativeActivity NativeNotifications::GetActivity() {
     return engine::NativeBridge::CurrentActivity();
 }
 
+namespace {
+// Called inside a catch block: names a missing class, or the method and its argument count.
+void LogNativeFailure(const std::string& nameMethod, const engine::NativeArgs& args) {
+    try {
+        throw;
+    } catch (const engine::NativeBridgeException& e) {
+        if (e.TypeName() == engine::kClassNotFoundException) {
+            engine::Debug::LogError(std::string("NativeNotifications: ") + NativeNotifications::class_name +
+                                    " class not found");
+            return;
+        }
+        Utils::LogException(e, "NativeNotifications: Exeption in method " + nameMethod + " with " +
+                                   std::to_string(args.size()) + " args\n");
+    } catch (const std::exception& e) {
+        Utils::LogException(e, "NativeNotifications: Exeption in method " + nameMethod + " with " +
+                                   std::to_string(args.size()) + " args\n");
+    }
+}
+}  // namespace
+
 void NativeNotifications::CallNative(const std::string& nameMethod, const engine::NativeArgs& args) {
     if (!*valid_class_ || !OnAndroid()) return;
     try {
         engine::NativeClass cls = engine::NativeBridge::FindClass(class_name);
         cls.CallStatic(nameMethod, args);
-    } catch (const engine::NativeBridgeException& e) {
-        if (e.TypeName() == engine::kClassNotFoundException)
-            engine::Debug::LogError(std::string("NativeNotifications: ") + class_name + " class not found");
-        else
-            Utils::LogException(e, "NativeNotifications: Exeption in method " + nameMethod + " with " +
-                                       std::to_string(args.size()) + " args\n");
-        *valid_class_ = false;
-    } catch (const std::exception& e) {
-        Utils::LogException(e, "NativeNotifications: Exeption in method " + nameMethod + " with " +
-                                   std::to_string(args.size()) + " args\n");
+    } catch (const std::exception&) {
+        LogNativeFailure(nameMethod, args);
         *valid_class_ = false;
     }
 }
@@ -132,15 +144,8 @@ std::optional<std::string> NativeNotifications::CallNativeString(const std::stri
     }
     try {
         return engine::NativeBridge::FindClass(class_name).CallStaticString(nameMethod, args);
-    } catch (const engine::NativeBridgeException& e) {
-        if (e.TypeName() == engine::kClassNotFoundException)
-            engine::Debug::LogError(std::string("NativeNotifications: ") + class_name + " class not found");
-        else
-            Utils::LogException(e, "NativeNotifications: Exeption in method " + nameMethod + " with " +
-                                       std::to_string(args.size()) + " args\n");
-    } catch (const std::exception& e) {
-        Utils::LogException(e, "NativeNotifications: Exeption in method " + nameMethod + " with " +
-                                   std::to_string(args.size()) + " args\n");
+    } catch (const std::exception&) {
+        LogNativeFailure(nameMethod, args);
     }
     *valid_class_ = false;
     return std::nullopt;
