@@ -88,38 +88,39 @@ void BM_GameStartupToMenu(benchmark::State& state) {
 }
 BENCHMARK(BM_GameStartupToMenu)->Unit(benchmark::kMillisecond);
 
-// The demo run: the child of 5 plays from a fresh data folder until the map is active for the
-// second time. Arg 1 also writes screenshots every second and records the sound, as the run
-// with --screenshots and --record-audio does. Counters: game seconds per wall second, and the peak resident
-// memory of the run.
-void BM_GameAutoplayRun(benchmark::State& state) {
-    const bool outputs = state.range(0) != 0;
+// One autoplay run per iteration from a fresh data folder: `setup` runs in the new world
+// before the child starts, the run boots `scene` (the first scene when empty) and ends when
+// `until` is active for the `count`-th time (or after `limit` game seconds); `done` says
+// whether the run did what it should. Counters: game seconds per wall second, frames, and the
+// peak resident memory.
+template <class Setup, class Done>
+void AutoplayRuns(benchmark::State& state, const char* folderName, const std::string& scene,
+                  const char* until, int count, double limit, Setup setup, Done done, const char* failure) {
     double gameSeconds = 0, wallSeconds = 0, peak = 0;
     int frames = 0;
     bool reached = true;
     for (auto _ : state) {
-        fs::path folder = FreshFolder("zb-bench-autoplay");
+        fs::path folder = FreshFolder(folderName);
         ResetPeakMemory();
         auto start = std::chrono::steady_clock::now();
         {
             engine::Engine e(Game(folder / "data"));
             engine::Graphics::SetDrawOnDemand(true);
             engine::ScreenshotRecorder shots;
-            if (outputs) {
-                shots.Start((folder / "screenshots").string(), 1.0);
-                if (engine::AudioMixer* m = engine::AudioMixer::Current())
-                    m->StartRecording((folder / "audio.wav").string());
-            }
+            setup(folder, shots);
             game::Autoplay child({.age = 5});
             child.Start();
-            e.Boot();
-            engine::SceneWatch until("Map", 2);
-            while (e.time.unscaledTime < 240) {
+            if (scene.empty())
+                e.Boot();
+            else
+                e.Boot(scene);
+            engine::SceneWatch watch(until, count);
+            while (e.time.unscaledTime < limit) {
                 e.Step(kDt);
                 ++frames;
-                if (until.Reached()) break;
+                if (watch.Reached()) break;
             }
-            reached = reached && until.Reached();
+            reached = reached && watch.Reached() && done();
             gameSeconds += e.time.unscaledTime;
             child.Stop();
             e.NotifyQuit();
@@ -130,11 +131,28 @@ void BM_GameAutoplayRun(benchmark::State& state) {
         fs::remove_all(folder);
         state.ResumeTiming();
     }
-    if (!reached) state.SkipWithError("the autoplay did not come back to the map");
+    if (!reached) state.SkipWithError(failure);
     state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
     state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
     state.counters["peak_rss_MiB"] = peak;
+}
+
+// The demo run: the child of 5 plays from a fresh data folder until the map is active for the
+// second time. Arg 1 also writes screenshots every second and records the sound, as the run
+// with --screenshots and --record-audio does. Counters: game seconds per wall second, and the peak resident
+// memory of the run.
+void BM_GameAutoplayRun(benchmark::State& state) {
+    const bool outputs = state.range(0) != 0;
+    AutoplayRuns(
+        state, "zb-bench-autoplay", "", "Map", 2, 240,
+        [outputs](const fs::path& folder, engine::ScreenshotRecorder& shots) {
+            if (!outputs) return;
+            shots.Start((folder / "screenshots").string(), 1.0);
+            if (engine::AudioMixer* m = engine::AudioMixer::Current())
+                m->StartRecording((folder / "audio.wav").string());
+        },
+        [] { return true; }, "the autoplay did not come back to the map");
 }
 BENCHMARK(BM_GameAutoplayRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -184,42 +202,11 @@ const bool sceneFrames = [] {
 // magic points touched) until the map is active, as fast as the machine allows. Counters:
 // game seconds per wall second, and the peak resident memory of the run.
 void BM_Scene2Autoplay(benchmark::State& state) {
-    double gameSeconds = 0, wallSeconds = 0, peak = 0;
-    int frames = 0;
-    bool reached = true;
-    for (auto _ : state) {
-        fs::path folder = FreshFolder("zb-bench-scene2");
-        ResetPeakMemory();
-        auto start = std::chrono::steady_clock::now();
-        {
-            engine::Engine e(Game(folder / "data"));
-            engine::Graphics::SetDrawOnDemand(true);
-            engine::PlayerPrefs::SetInt("controlSwipe", 0);
-            game::Autoplay child({.age = 5});
-            child.Start();
-            e.Boot("Scene2");
-            engine::SceneWatch until("Map", 1);
-            while (e.time.unscaledTime < 300) {
-                e.Step(kDt);
-                ++frames;
-                if (until.Reached()) break;
-            }
-            reached = reached && until.Reached() && engine::PlayerPrefs::GetInt("Scene2_completed") == 1;
-            gameSeconds += e.time.unscaledTime;
-            child.Stop();
-            e.NotifyQuit();
-        }
-        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peak = std::max(peak, PeakMemoryMiB());
-        state.PauseTiming();
-        fs::remove_all(folder);
-        state.ResumeTiming();
-    }
-    if (!reached) state.SkipWithError("the autoplay did not finish Scene2");
-    state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
-    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
-    state.counters["x_realtime"] = wallSeconds > 0 ? gameSeconds / wallSeconds : 0;
-    state.counters["peak_rss_MiB"] = peak;
+    AutoplayRuns(
+        state, "zb-bench-scene2", "Scene2", "Map", 1, 300,
+        [](const fs::path&, engine::ScreenshotRecorder&) { engine::PlayerPrefs::SetInt("controlSwipe", 0); },
+        [] { return engine::PlayerPrefs::GetInt("Scene2_completed") == 1; },
+        "the autoplay did not finish Scene2");
 }
 BENCHMARK(BM_Scene2Autoplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
