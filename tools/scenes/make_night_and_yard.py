@@ -13,7 +13,7 @@ import json
 import os
 import sys
 
-from scene_file import ROOT, write_scene
+from scene_file import ROOT, obj, write_scene
 
 sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
 import scenes_more as art  # noqa: E402
@@ -22,23 +22,6 @@ PPU = 100.0
 S = 4.5
 
 
-def obj(name, pos=None, components=None, children=None, scale=None, rotation=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 3) for v in (list(pos) + [0] * (3 - len(pos)))]
-    if rotation is not None:
-        t["rotation"] = rotation
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def sprite(path, order, color=None):

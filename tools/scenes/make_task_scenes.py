@@ -14,7 +14,7 @@ import json
 import os
 import re
 
-from scene_file import ROOT, write_scene
+from scene_file import ROOT, obj, write_scene
 
 ART = os.path.join(ROOT, "content", "Resources", "Art")
 
@@ -33,21 +33,6 @@ def box(w, h, offset=None):
     return c
 
 
-def obj(name, pos=None, components=None, children=None, scale=None, **extra):
-    o = {"name": name}
-    o.update(extra)
-    t = {}
-    if pos is not None:
-        t["position"] = [round(v, 3) for v in (list(pos) + [0] * (3 - len(pos)))]
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def camera(background, size=4.5):

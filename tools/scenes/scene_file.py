@@ -11,3 +11,23 @@ def write_scene(name, objects):
         json.dump({"format": 1, "objects": objects}, f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("wrote", out)
+
+
+def obj(name, pos=None, components=None, children=None, scale=None, rotation=None, **extra):
+    """A scene object: a transform only for what is given, extra keys (active, tag…) as they are."""
+    o = {"name": name}
+    o.update(extra)
+    t = {}
+    if pos is not None:
+        t["position"] = [round(v, 3) for v in (list(pos) + [0] * (3 - len(pos)))]
+    if rotation is not None:
+        t["rotation"] = rotation
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
