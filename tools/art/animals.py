@@ -1,28 +1,12 @@
 """The seven animals Pepa can turn into: whole images and round panel icons."""
 import os
 
-from common import (PAL, Defs, circle, ellipse, path, poly, group, line_of, shade, f, outlined, bounds, svg_text)
+from common import (PAL, Defs, E, P, circle, ellipse, path, poly, group, line_of, shade, f, outlined, bounds,
+                    svg_text, union)
 import faces
 import pepa
 
 CANVAS = (0, 0, 400, 400)
-
-
-def union(shapes, fill, line, sw=5):
-    outl = [s % dict(fill=fill, stroke='stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (line, f(sw * 2)))
-            for s in shapes]
-    fills = [s % dict(fill=fill, stroke="") for s in shapes]
-    return outl + fills
-
-
-def E(cx, cy, rx, ry, rot=0):
-    t = ' transform="rotate(%s %s %s)"' % (f(rot), f(cx), f(cy)) if rot else ""
-    return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s fill="%%(fill)s" %%(stroke)s/>' % (
-        f(cx), f(cy), f(rx), f(ry), t)
-
-
-def P(d):
-    return '<path d="%s" fill="%%(fill)s" %%(stroke)s/>' % d
 
 
 def fox(d):

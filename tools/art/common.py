@@ -591,3 +591,23 @@ def lettering(text, x, y, size, fill, line=None, weight=None, spacing=10, shine=
             els.append(group([path(d, stroke="#ffffff", sw=sw * 0.22, op=0.45)], "translate(%s %s)" % (
                 f(-sw * 0.14), f(-sw * 0.16))))
     return els, width
+
+
+def union(shapes, fill, line, sw=5):
+    """Shapes drawn as one outlined silhouette: strokes first, fills over them."""
+    outl = [s % dict(fill=fill, stroke='stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (line, f(sw * 2)))
+            for s in shapes]
+    fills = [s % dict(fill=fill, stroke="") for s in shapes]
+    return outl + fills
+
+
+def E(cx, cy, rx, ry, rot=0):
+    """An ellipse shape for union()."""
+    t = ' transform="rotate(%s %s %s)"' % (f(rot), f(cx), f(cy)) if rot else ""
+    return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s fill="%%(fill)s" %%(stroke)s/>' % (
+        f(cx), f(cy), f(rx), f(ry), t)
+
+
+def P(d):
+    """A path shape for union()."""
+    return '<path d="%s" fill="%%(fill)s" %%(stroke)s/>' % d

@@ -1,27 +1,9 @@
 """The three animal friends (a bunny, a hedgehog and a bear cub), sitting, facing right."""
 import math
 
-from common import (PAL, Defs, Part, Rig, circle, ellipse, path, poly, group, line_of, shade, f, outlined,
-                    smooth_closed)
+from common import (PAL, Defs, E, P, Part, Rig, circle, ellipse, path, poly, group, line_of, shade, f, outlined,
+                    smooth_closed, union)
 import faces
-
-
-def union(shapes, fill, line, sw=5):
-    """Shapes drawn as one outlined silhouette: strokes first, fills over them."""
-    outl = [s % dict(fill=fill, stroke='stroke="%s" stroke-width="%s" stroke-linejoin="round"' % (line, f(sw * 2)))
-            for s in shapes]
-    fills = [s % dict(fill=fill, stroke="") for s in shapes]
-    return outl + fills
-
-
-def E(cx, cy, rx, ry, rot=0):
-    t = ' transform="rotate(%s %s %s)"' % (f(rot), f(cx), f(cy)) if rot else ""
-    return '<ellipse cx="%s" cy="%s" rx="%s" ry="%s"%s fill="%%(fill)s" %%(stroke)s/>' % (
-        f(cx), f(cy), f(rx), f(ry), t)
-
-
-def P(d):
-    return '<path d="%s" fill="%%(fill)s" %%(stroke)s/>' % d
 
 
 def eyes_parts(eyes, rx, ry, skin, line=None):
