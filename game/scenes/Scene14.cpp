@@ -284,11 +284,7 @@ void Scene14::GameHard() {
         sock->defaultPosition = t->position();
         return;
     }
-    if (hit) {
-        Vector2 p = hit->position();
-        Vector2 n = Vector2::Lerp(p, PointerWorld(), follow * engine::Time::deltaTime());
-        hit->SetPosition({n.x, n.y, hit->position().z});
-    }
+    if (hit) FollowPointer(hit, follow);
     if (!engine::Input::GetMouseButtonUp(0)) return;
     pressed = false;
     Ref<Scene14_Sock> sock = hit_Sock;

@@ -241,11 +241,7 @@ void Scene16::GameCake() {
         return;
     }
 
-    if (hit) {
-        Vector2 p = hit->position();
-        Vector2 n = Vector2::Lerp(p, PointerWorld(), followSpeed * engine::Time::deltaTime());
-        hit->SetPosition({n.x, n.y, hit->position().z});
-    }
+    if (hit) FollowPointer(hit, followSpeed);
     if (!engine::Input::GetMouseButtonUp(0)) return;
     pressed = false;
     Ref<Transform> pieceT = hit;

@@ -282,11 +282,7 @@ void Scene2::GameCandles() {
         return;
     }
 
-    if (hit) {
-        Vector2 p = hit->position();
-        Vector2 n = Vector2::Lerp(p, PointerWorld(), followSpeed * engine::Time::deltaTime());
-        hit->SetPosition({n.x, n.y, hit->position().z});
-    }
+    if (hit) FollowPointer(hit, followSpeed);
     if (!engine::Input::GetMouseButtonUp(0)) return;
     pressed = false;
     Ref<Transform> candleT = hit;

@@ -28,6 +28,14 @@ engine::Vector2 PointerWorld() {
     return {w.x, w.y};
 }
 
+void FollowPointer(engine::Transform* what, float speed) {
+    if (!what) return;
+    const engine::Vector3 at = what->position();
+    engine::Vector2 n =
+        engine::Vector2::Lerp({at.x, at.y}, PointerWorld(), speed * engine::Time::deltaTime());
+    what->SetPosition({n.x, n.y, at.z});
+}
+
 Routine QueueLine(Ref<PlayerController> who, std::string line) {
     if (Talker* t = Talker::instance->get()) t->StopTalkingAndClearQueue();
     if (!who) co_return;

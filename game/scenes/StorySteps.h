@@ -18,6 +18,9 @@ class PlayerController;
 engine::YieldInstruction Nested(engine::Routine routine);
 // The pointer's place in the world through the main camera (the origin without a camera).
 engine::Vector2 PointerWorld();
+// One frame of a dragged object following the finger: it moves `speed` × frame time of the way
+// to the pointer, keeping its depth.
+void FollowPointer(engine::Transform* what, float speed);
 // The dialogue queue is cleared, the character queues the line and the step waits while the
 // character is talking.
 engine::Routine QueueLine(engine::Ref<PlayerController> who, std::string line);
