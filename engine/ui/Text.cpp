@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -116,6 +117,30 @@ bool Provided(const Face* f, char32_t c) {
     return f && TTF_GlyphIsProvided32(f->font, static_cast<Uint32>(c));
 }
 
+// Punctuation of the wide scripts has a narrow twin that reads the same; a font without the
+// wide form shows the twin rather than a box ("【LOG】" as "[LOG]"). 0: no twin.
+char32_t NarrowTwin(char32_t c) {
+    if (c >= 0xFF01 && c <= 0xFF5E) return c - 0xFEE0;  // full-width ASCII
+    // clang-format off
+    static constexpr std::pair<char32_t, char32_t> kTwins[] = {
+        {0x3001, U','}, {0x3002, U'.'}, {0x3008, U'<'}, {0x3009, U'>'}, {0x300A, U'<'}, {0x300B, U'>'},
+        {0x300C, U'"'}, {0x300D, U'"'}, {0x300E, U'"'}, {0x300F, U'"'}, {0x3010, U'['}, {0x3011, U']'},
+        {0x3014, U'['}, {0x3015, U']'}, {0x3016, U'['}, {0x3017, U']'}, {0x3018, U'['}, {0x3019, U']'},
+        {0x301A, U'['}, {0x301B, U']'},
+    };
+    // clang-format on
+    for (auto [wide, narrow] : kTwins)
+        if (wide == c) return narrow;
+    return 0;
+}
+
+// What a face shows for `c`: the character, its narrow twin, or a box.
+char32_t Shown(const Face* f, char32_t c) {
+    if (Provided(f, c)) return c;
+    if (char32_t twin = NarrowTwin(c); twin && Provided(f, twin)) return twin;
+    return Provided(f, 0x25A1) ? 0x25A1 : U'?';
+}
+
 int Advance(const Face* f, char32_t c) {
     int minx, maxx, miny, maxy, adv = 0;
     if (!f || TTF_GlyphMetrics32(f->font, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) != 0)
@@ -202,7 +227,7 @@ Layout LayOut(const std::vector<StyledChar>& chars, const Font& font, FontStyle 
         const Face* face = FaceFor(font, sc.bold || baseBold, sc.italic || baseItalic, px);
         bool space = sc.ch == ' ' || sc.ch == '\t' || sc.ch == 0x3000 || sc.ch == 0xA0;
         char32_t ch = sc.ch == '\t' ? U' ' : sc.ch;
-        if (!space && face && !Provided(face, ch)) ch = Provided(face, 0x25A1) ? 0x25A1 : U'?';
+        if (!space && face) ch = Shown(face, ch);
         float adv = static_cast<float>(Advance(face, ch)) * (sc.ch == '\t' ? 4.0f : 1.0f);
         size_t count = out.glyphs.size();
         if (count > lineStart && face && out.glyphs.back().face == face && !space)

@@ -293,6 +293,24 @@ TEST(UiDraw, TextDrawsAnyScriptAndCachesItsTexture) {
     EXPECT_GT(b.CountNot(Color32(0, 0, 0, 255), Rect(0, 0, 400, 200)), 500);
 }
 
+TEST(UiDraw, WidePunctuationTheFontLacksShowsItsNarrowTwinNotABox) {
+    TestWorld w;
+    GameObject* canvas = MakeCanvas();
+    auto* t = AddAt<Text>("Label", canvas, Rect(0, 0, 600, 100));
+    t->fontSize = 30;
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    auto widthOf = [t](const std::string& s) {
+        t->text = s;
+        const RenderedText* r = t->Rendered();
+        return r ? r->pixels.width : -1.0f;
+    };
+    // The built-in font has no CJK brackets or full-width letters.
+    EXPECT_EQ(widthOf("\u3010LOG\u3011: \uFF21"), widthOf("[LOG]: A"));
+    EXPECT_EQ(widthOf("\u300Chi\u300D\u3001"), widthOf("\"hi\","));
+    // Without a twin the box stays.
+    EXPECT_EQ(widthOf("\u4E2D"), widthOf("\u25A1"));
+}
+
 TEST(UiDraw, SampleCanvasLaysOutItsWidgetsOnScreen) {
     TestWorld w;
     GameObject* root = BuildSampleCanvas(50);
