@@ -27,6 +27,20 @@ struct Journal {
     }
 };
 
+// A hint of two gestures, a tap then a point, each start journalled, looped twice.
+struct TapThenPoint {
+    Journal j;
+    std::shared_ptr<Tap> tap = j.Watch(std::make_shared<Tap>(Vector3{-1, 0, 0}, true), "tap");
+    std::shared_ptr<Point> point =
+        j.Watch(std::make_shared<Point>(Vector3{1, 0, 0}, Directions::Right), "point");
+    int completions = 0;
+    std::shared_ptr<FingerTutorial> hint =
+        std::make_shared<FingerTutorial>(std::vector<FingerTutorial::PrimitivePtr>{tap, point});
+    TapThenPoint() {
+        hint->SetLoops(2)->OnComplete([this] { ++completions; });
+    }
+};
+
 }  // namespace
 
 TEST(TutorialFinger, AChainPlaysItsGesturesInOrderRepeatsTheListAndCompletesOnce) {
@@ -67,12 +81,9 @@ TEST(TutorialFinger, AChainPlaysItsGesturesInOrderRepeatsTheListAndCompletesOnce
 TEST(TutorialFinger, TheChainMovesOnInsideTheCompletionAndWaitsWhileHidden) {
     TestWorld w(HintWorld());
     FingerManager::Init();
-    Journal j;
-    auto tap = j.Watch(std::make_shared<Tap>(Vector3{-1, 0, 0}, true), "tap");
-    auto point = j.Watch(std::make_shared<Point>(Vector3{1, 0, 0}, Directions::Right), "point");
-    int completions = 0;
-    auto hint = std::make_shared<FingerTutorial>(std::vector<FingerTutorial::PrimitivePtr>{tap, point});
-    hint->SetLoops(2)->OnComplete([&] { ++completions; })->Play();
+    TapThenPoint h;
+    auto& [j, tap, point, completions, hint] = h;
+    hint->Play();
     Finger* f = hint->finger;
     // A listener after the hint's own: the point already plays, in the same callback list.
     bool movedOnAtOnce = false;
@@ -99,12 +110,9 @@ TEST(TutorialFinger, TheChainMovesOnInsideTheCompletionAndWaitsWhileHidden) {
 TEST(TutorialFinger, PlayStartsTheChainAfreshAndStopOrDroppingTheHintEndsIt) {
     TestWorld w(HintWorld());
     FingerManager::Init();
-    Journal j;
-    auto tap = j.Watch(std::make_shared<Tap>(Vector3{-1, 0, 0}, true), "tap");
-    auto point = j.Watch(std::make_shared<Point>(Vector3{1, 0, 0}, Directions::Right), "point");
-    int completions = 0;
-    auto hint = std::make_shared<FingerTutorial>(std::vector<FingerTutorial::PrimitivePtr>{tap, point});
-    hint->SetLoops(2)->OnComplete([&] { ++completions; })->Play();
+    TapThenPoint h;
+    auto& [j, tap, point, completions, hint] = h;
+    hint->Play();
     const float pass = *FingerUtils::TAP_ANIM_LENGTH + *FingerUtils::POINT_ANIM_LENGTH;
 
     // Played again while waiting at the point: one chain, from the tap, its loops uncounted.
