@@ -26,11 +26,6 @@ using engine::Vector3;
 
 namespace {
 
-void SetCollider(engine::Component* c, bool enabled) {
-    if (!c) return;
-    if (auto* box = c->GetComponent<engine::Collider2D>()) box->SetEnabled(enabled);
-}
-
 bool Hanging(const Ref<Scene14_Sock>& s) {
     return s && s->currentSockState == SockState::hanging;
 }

@@ -31,10 +31,6 @@ using engine::Vector3;
 
 namespace {
 
-void SetCollider(engine::Component* c, bool enabled) {
-    if (auto* box = c ? c->GetComponent<engine::Collider2D>() : nullptr) box->SetEnabled(enabled);
-}
-
 engine::SpriteRenderer* SpriteOf(engine::Component* c) {
     return c ? c->GetComponent<engine::SpriteRenderer>() : nullptr;
 }

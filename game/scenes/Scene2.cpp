@@ -259,7 +259,7 @@ void Scene2::GameCandles() {
         auto* cake = CakeBIG ? CakeBIG->GetComponent<Scene2_Cake>() : nullptr;
         Transform* pos = cake ? cake->GetCandlePos(partsLeft) : nullptr;
         Place(candle);
-        if (auto* box = t->GetComponent<engine::Collider2D>()) box->SetEnabled(false);
+        SetCollider(t, false);
         RunHelper();
         PlacedCorrect(candle, pos ? pos->GetComponent<Scene8_VaseParent>() : nullptr);
         return;
@@ -273,7 +273,7 @@ void Scene2::GameCandles() {
         HelperStop();
         pressed = true;
         hit = t;
-        if (auto* box = t->GetComponent<engine::Collider2D>()) box->SetEnabled(false);
+        SetCollider(t, false);
         if (auto* r = t->GetComponent<engine::SpriteRenderer>()) {
             candle->defaultSortingOrder = r->sortingOrder;
             r->sortingOrder = 100;
@@ -299,7 +299,7 @@ void Scene2::GameCandles() {
         PlacedCorrect(candle, pos ? pos->GetComponent<Scene8_VaseParent>() : nullptr);
         return;
     }
-    if (auto* box = candleT->GetComponent<engine::Collider2D>()) box->SetEnabled(true);
+    SetCollider(candleT, true);
     StartCoroutine(MoveBack(candleT->gameObject()));
     RunHelper();
 }

@@ -25,9 +25,6 @@ namespace {
 void SetOrder(engine::GameObject* g, int order) {
     if (auto* r = g ? g->GetComponent<engine::SpriteRenderer>() : nullptr) r->sortingOrder = order;
 }
-void SetCollider(engine::GameObject* g, bool enabled) {
-    if (auto* c = g ? g->GetComponent<engine::Collider2D>() : nullptr) c->SetEnabled(enabled);
-}
 engine::RaycastHit2D HitAt(Vector2 world) {
     return engine::Physics2D::Raycast(world, Vector2::zero());
 }

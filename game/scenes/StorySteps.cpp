@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/render/Particles.h"
 #include "engine/render/Render.h"
 #include "game/core/PlayerController.h"
@@ -26,6 +27,10 @@ engine::Vector2 PointerWorld() {
     engine::Vector3 screen = engine::Input::mousePosition();
     engine::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
     return {w.x, w.y};
+}
+
+void SetCollider(engine::GameObject* g, bool enabled) {
+    if (auto* c = g ? g->GetComponent<engine::Collider2D>() : nullptr) c->SetEnabled(enabled);
 }
 
 void FollowPointer(engine::Transform* what, float speed) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "game/core/PlayerTypes.h"
@@ -18,6 +19,12 @@ class PlayerController;
 engine::YieldInstruction Nested(engine::Routine routine);
 // The pointer's place in the world through the main camera (the origin without a camera).
 engine::Vector2 PointerWorld();
+// Switches the 2-D collider of an object (of a component's object) on or off: a dragged piece
+// takes no taps while it flies.
+void SetCollider(engine::GameObject* g, bool enabled);
+inline void SetCollider(engine::Component* c, bool enabled) {
+    SetCollider(c ? c->gameObject() : nullptr, enabled);
+}
 // One frame of a dragged object following the finger: it moves `speed` × frame time of the way
 // to the pointer, keeping its depth.
 void FollowPointer(engine::Transform* what, float speed);
