@@ -5,7 +5,7 @@ the language panel, the sound switch, the rate panel, the web site and exit.
 Every screen shape: the camera is the shared scene camera (its aspect table and bars), the
 background reaches past the widest view, and everything a child touches sits in the canvas's
 "SafeArea" panel, which follows the screen's safe area."""
-from scene_file import write_scene
+from scene_file import image, rect, write_scene
 
 LANGUAGES = ["English", "Russian", "German", "Polish"]
 # The language panel: a drawer at the right edge, hidden off screen, that slides in below the
@@ -15,19 +15,6 @@ FLAG, GAP, PAD = 120, 16, 20
 PANEL_SIZE = 2 * FLAG + GAP + 2 * PAD
 # The hint finger draws on this layer, seen by the hint camera above the UI.
 HINT_LAYER = 8
-
-
-def rect(anchor, pos, size, pivot=None):
-    r = {"anchor": anchor, "pos": pos, "size": size}
-    if pivot:
-        r["pivot"] = pivot
-    return r
-
-
-def image(sprite, **extra):
-    c = {"type": "Image", "sprite": sprite, "preserveAspect": True}
-    c.update(extra)
-    return c
 
 
 def button(name, sprite, anchor, pos, size, onclick=None, children=None, extra=None):

@@ -6,23 +6,10 @@ fifth are positive), the rate button and the close button.
 
 Every screen shape: the shared scene camera, the menu's background that reaches past the
 widest view, and the dialogue in the canvas's "SafeArea" panel; the dim layer covers all."""
-from scene_file import write_scene
+from scene_file import image, rect, write_scene
 
 STAR, STAR_GAP = 124, 14
 POSITIVE = (4, 5)
-
-
-def rect(anchor, pos, size, pivot=None):
-    r = {"anchor": anchor, "pos": pos, "size": size}
-    if pivot:
-        r["pivot"] = pivot
-    return r
-
-
-def image(sprite, **extra):
-    c = {"type": "Image", "sprite": sprite, "preserveAspect": True}
-    c.update(extra)
-    return c
 
 
 def main():

@@ -31,3 +31,18 @@ def obj(name, pos=None, components=None, children=None, scale=None, rotation=Non
     if children:
         o["children"] = children
     return o
+
+
+def rect(anchor, pos, size, pivot=None):
+    """A UI rectangle: anchor point, position and size in canvas units, optional pivot."""
+    r = {"anchor": anchor, "pos": pos, "size": size}
+    if pivot:
+        r["pivot"] = pivot
+    return r
+
+
+def image(sprite, **extra):
+    """A UI image keeping its sprite's aspect, with any further fields as given."""
+    c = {"type": "Image", "sprite": sprite, "preserveAspect": True}
+    c.update(extra)
+    return c
