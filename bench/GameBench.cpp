@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Prefs.h"
@@ -23,39 +24,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kDt = 1.0f / 60;
-
-fs::path FreshFolder(const std::string& name) {
-    fs::path p = fs::temp_directory_path() / name;
-    fs::remove_all(p);
-    return p;
-}
-
-engine::EngineOptions Game(const fs::path& data) {
-    engine::EngineOptions o;
-    o.headless = true;
-    o.contentDir = ZB_BENCH_CONTENT_DIR;
-    o.dataDir = data;
-    o.locale = "en_US.UTF-8";
-    return o;
-}
-
-// Peak resident set size in MiB since the last ResetPeakMemory (the whole process's).
-double PeakMemoryMiB() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-bool MenuInteractive() {
-    return engine::SceneManager::GetActiveScene().name() == "MainMenu" &&
-           !framework::SceneLoaderBase::IsLoadingLevel() && !framework::ServiceFade::IsFadeActive();
-}
+using namespace bench_game;
 
 // From a new world to a menu that takes taps. The game seconds of the fades are stepped
 // headless in no time; what is measured is the work (boot, loads, frames).

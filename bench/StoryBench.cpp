@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "GameRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneWatch.h"
@@ -19,31 +20,17 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kDt = 1.0f / 60;
-
-double PeakMiB() {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
+using namespace bench_game;
 
 void BM_WholeStory(benchmark::State& state) {
     double gameSeconds = 0, wallSeconds = 0, peak = 0, startupMs = 0;
     bool reached = true;
     for (auto _ : state) {
-        fs::path data = fs::temp_directory_path() / "zb-bench-story";
-        fs::remove_all(data);
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak of this run only
+        fs::path data = FreshFolder("zb-bench-story");
+        ResetPeakMemory();  // the peak of this run only
         auto start = std::chrono::steady_clock::now();
         {
-            engine::EngineOptions o;
-            o.headless = true;
-            o.contentDir = ZB_BENCH_CONTENT_DIR;
-            o.dataDir = data;
-            o.locale = "en_US.UTF-8";
-            engine::Engine e(o);
+            engine::Engine e(Game(data));
             engine::Graphics::SetDrawOnDemand(true);
             game::Autoplay child({.age = 5});
             child.Start();
@@ -52,9 +39,7 @@ void BM_WholeStory(benchmark::State& state) {
             bool menu = false;
             while (e.time.unscaledTime < 3600 && !until.Reached()) {
                 e.Step(kDt);
-                if (!menu && engine::SceneManager::GetActiveScene().name() == "MainMenu" &&
-                    !framework::SceneLoaderBase::IsLoadingLevel() &&
-                    !framework::ServiceFade::IsFadeActive()) {
+                if (!menu && MenuInteractive()) {
                     menu = true;
                     startupMs +=
                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
@@ -67,7 +52,7 @@ void BM_WholeStory(benchmark::State& state) {
             e.NotifyQuit();
         }
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        peak = std::max(peak, PeakMiB());
+        peak = std::max(peak, PeakMemoryMiB());
         state.PauseTiming();
         fs::remove_all(data);
         state.ResumeTiming();

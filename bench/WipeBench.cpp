@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "GameRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
 #include "engine/render/Render.h"
@@ -19,8 +20,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kDt = 1.0f / 60;
+using namespace bench_game;
 
 engine::Vector2 Screen(engine::Vector2 world) {
     engine::Vector3 p = engine::Camera::main()->WorldToScreenPoint({world.x, world.y, 0});
@@ -29,13 +29,8 @@ engine::Vector2 Screen(engine::Vector2 world) {
 
 void BM_Scene10RubbingFrame(benchmark::State& state) {
     const bool drawn = state.range(0) != 0, still = state.range(0) == 2;
-    fs::path data = fs::temp_directory_path() / "zb-bench-wipe";
-    fs::remove_all(data);
-    engine::EngineOptions o;
-    o.headless = true;
-    o.contentDir = ZB_BENCH_CONTENT_DIR;
-    o.dataDir = data;
-    o.locale = "en_US.UTF-8";
+    fs::path data = FreshFolder("zb-bench-wipe");
+    const engine::EngineOptions o = Game(data);
     {
         engine::Engine e(o);
         engine::Graphics::SetDrawOnDemand(!drawn);
