@@ -91,7 +91,7 @@ def scene16():
         active=False))
     objects.append({"name": "InGameCanvas", "template": "UI/InGameButtons"})
     write_scene("Scene16", objects)
-    story.write_json("Art/Scenes/Scene16/CakePiece.sprite.json", {"pivot": list(PIECE_PIVOT)})
+    story.write_resource("Art/Scenes/Scene16/CakePiece.sprite.json", {"pivot": list(PIECE_PIVOT)})
 
 
 if __name__ == "__main__":

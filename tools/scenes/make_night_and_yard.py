@@ -13,15 +13,13 @@ import json
 import os
 import sys
 
-from scene_file import ROOT, obj, write_scene
+from scene_file import ROOT, obj, write_resource, write_scene
 
 sys.path.insert(0, os.path.join(ROOT, "tools", "art"))
 import scenes_more as art  # noqa: E402
 
 PPU = 100.0
 S = 4.5
-
-
 
 
 def sprite(path, order, color=None):
@@ -61,17 +59,8 @@ def world(px, py):
     return ((px - 800) / PPU, (450 - py) / PPU)
 
 
-def write_json(rel, data):
-    out = os.path.join(ROOT, "content", "Resources", rel)
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", out)
-
-
 def write_pivot(art_rel, pivot):
-    write_json("Art/" + art_rel + ".sprite.json", {"pivot": [round(pivot[0], 4), round(pivot[1], 4)]})
+    write_resource("Art/" + art_rel + ".sprite.json", {"pivot": [round(pivot[0], 4), round(pivot[1], 4)]})
 
 
 def curve(path, prop, keys):
@@ -130,7 +119,7 @@ def scene12():
         obj("Dragon_1", (4.4, -3.3)),
     ]
     write_scene("Scene12", objects)
-    write_json("Effects/FireflyBurst.prefab.json", firefly_burst())
+    write_resource("Effects/FireflyBurst.prefab.json", firefly_burst())
 
 
 # ------------------------------------------------------------------------------------ Scene14
@@ -235,7 +224,7 @@ def scene14():
                 {"type": "Animator", "controller": "Scenes/Scene14/Sock"},
                 {"type": "Scene14_Sock", "pairNumber": k + 1, "primary": not second}]))
             if second:
-                write_json("Socks/%s.prefab.json" % name, template(name + "Jump", {
+                write_resource("Socks/%s.prefab.json" % name, template(name + "Jump", {
                     "transform": {"position": [DROP_FROM[0], DROP_FROM[1], 0]},
                     "components": [sprite("Scenes/Scene14/Sock" + colour, BASKET_ORDER - 1),
                                    {"type": "Animator", "controller": "Scenes/Scene14/SockJump"}]}))
@@ -259,11 +248,11 @@ def scene14():
     for colour in SOCKS:
         write_pivot("Scenes/Scene14/Sock" + colour, sock_pivot())
     write_pivot("Scenes/Scene14/Basket", (0.5, 0.0))
-    write_json("Scenes/Scene14/Sock.controller.json", sock_controller())
-    write_json("Scenes/Scene14/SockJump.controller.json", drop_controller())
-    write_json("Scenes/Scene14/Camera.controller.json", camera_controller())
-    write_json("Effects/SockGood.prefab.json", sock_burst("SockGood", "#ffe45c", "Effects/FireworkStar"))
-    write_json("Effects/SockBad.prefab.json", sock_burst("SockBad", "#b9c8e6", "Map/Sparkle"))
+    write_resource("Scenes/Scene14/Sock.controller.json", sock_controller())
+    write_resource("Scenes/Scene14/SockJump.controller.json", drop_controller())
+    write_resource("Scenes/Scene14/Camera.controller.json", camera_controller())
+    write_resource("Effects/SockGood.prefab.json", sock_burst("SockGood", "#ffe45c", "Effects/FireworkStar"))
+    write_resource("Effects/SockBad.prefab.json", sock_burst("SockBad", "#b9c8e6", "Map/Sparkle"))
 
 
 if __name__ == "__main__":

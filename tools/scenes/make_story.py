@@ -14,7 +14,7 @@ import json
 import os
 import re
 
-from scene_file import ROOT, write_scene
+from scene_file import ROOT, write_resource, write_scene
 
 RES = os.path.join(ROOT, "content", "Resources")
 ART = os.path.join(RES, "Art")
@@ -32,13 +32,6 @@ def svg_size(rel):
     return int(w) / 100.0, int(h) / 100.0
 
 
-def write_json(rel, data):
-    path = os.path.join(RES, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", path)
 
 
 def sprite(path, order, color=None):
@@ -411,20 +404,20 @@ def scene2():
 
 
 def main():
-    write_json("Scenes/Hide/PanelItem.controller.json", panel_item_controller())
-    write_json("Scenes/Hide/Panel_Animals.prefab.json", panel_template())
-    write_json("Scenes/Hide/LookEyes.controller.json", look_eyes_controller())
-    write_json("Animals/Animal.controller.json", animal_controller())
+    write_resource("Scenes/Hide/PanelItem.controller.json", panel_item_controller())
+    write_resource("Scenes/Hide/Panel_Animals.prefab.json", panel_template())
+    write_resource("Scenes/Hide/LookEyes.controller.json", look_eyes_controller())
+    write_resource("Animals/Animal.controller.json", animal_controller())
     for name in ANIMALS:
-        write_json("Animals/%s.prefab.json" % name, animal_template(name))
-    write_json("Effects/MagicCloudBurst.prefab.json", magic_cloud_burst())
-    write_json("Effects/TabletBloom.prefab.json", tablet_bloom())
-    write_json("Scene2/2D_PickItem_02.prefab.json", pick_item_burst())
-    write_json("Scene2/MagicPointBurst.prefab.json", point_burst())
-    write_json("Scenes/Scene2/Camera.controller.json", camera_controller(4.4))
-    write_json("Scenes/Scene2/Flame.controller.json", pulse_controller(0.9, 1.12, 0.5))
-    write_json("Scenes/Scene2/MagicPoint.controller.json", pulse_controller(1.0, 1.12, 1.0, (0.85, 1.0)))
-    write_json("Scenes/Scene2/Cookies.controller.json", appear_controller(1.0))
+        write_resource("Animals/%s.prefab.json" % name, animal_template(name))
+    write_resource("Effects/MagicCloudBurst.prefab.json", magic_cloud_burst())
+    write_resource("Effects/TabletBloom.prefab.json", tablet_bloom())
+    write_resource("Scene2/2D_PickItem_02.prefab.json", pick_item_burst())
+    write_resource("Scene2/MagicPointBurst.prefab.json", point_burst())
+    write_resource("Scenes/Scene2/Camera.controller.json", camera_controller(4.4))
+    write_resource("Scenes/Scene2/Flame.controller.json", pulse_controller(0.9, 1.12, 0.5))
+    write_resource("Scenes/Scene2/MagicPoint.controller.json", pulse_controller(1.0, 1.12, 1.0, (0.85, 1.0)))
+    write_resource("Scenes/Scene2/Cookies.controller.json", appear_controller(1.0))
     scene2()
     for n in sorted(HIDES):
         hide_scene(n)

@@ -14,7 +14,7 @@ import json
 import os
 import re
 
-from scene_file import ROOT, obj, write_scene
+from scene_file import ROOT, obj, write_resource, write_scene
 
 ART = os.path.join(ROOT, "content", "Resources", "Art")
 
@@ -31,8 +31,6 @@ def box(w, h, offset=None):
     if offset:
         c["offset"] = offset
     return c
-
-
 
 
 def camera(background, size=4.5):
@@ -104,15 +102,6 @@ def zoom_controller(names, wide, close, seconds_in, seconds_out, camera_path, ex
              "transitions": [{"to": "Wide", "hasExitTime": True, "exitTime": 1.0}]},
         ],
     }
-
-
-def write_resource(rel, data):
-    out = os.path.join(ROOT, "content", "Resources", rel)
-    os.makedirs(os.path.dirname(out), exist_ok=True)
-    with open(out, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1, ensure_ascii=False)
-        f.write("\n")
-    print("wrote", out)
 
 
 # ------------------------------------------------------------------------------------ Scene4

@@ -5,6 +5,16 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
+def write_resource(rel, data):
+    """Writes a generated resource (controller, sprite settings…) into content/Resources/<rel>."""
+    out = os.path.join(ROOT, "content", "Resources", rel)
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print("wrote", out)
+
+
 def write_scene(name, objects):
     out = os.path.join(ROOT, "content", "Scenes", name + ".json")
     with open(out, "w", encoding="utf-8") as f:
