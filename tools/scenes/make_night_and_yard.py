@@ -9,7 +9,6 @@ World units at 100 art pixels per unit; the camera's design size is 4.5 (9 units
 (120 px at 1280x720). The backgrounds reach 9.25 x 5.2 units from the middle. Run it again after
 moving something.
 """
-import json
 import os
 import sys
 

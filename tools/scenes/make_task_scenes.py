@@ -10,7 +10,6 @@ of the camera in every view it passes through (touch targets 0.3 units further i
 the in-scene menu at the top left, and is at least 1.5 units (120 px at 1280×720) across. The
 backgrounds reach 11 × 5.2 units from the middle. Run it again after moving something.
 """
-import json
 import os
 import re
 
