@@ -312,4 +312,16 @@ void Autoplay::Note(const std::string& what) {
     engine::Debug::Log("Autoplay ► " + line);
 }
 
+void TapDueMagicPoint(Autoplay& child, const std::vector<engine::Ref<engine::GameObject>>& points, int done) {
+    if (done < 0 || done >= static_cast<int>(points.size())) return;
+    engine::GameObject* due = points[static_cast<size_t>(done)].get();
+    if (!due || !due->activeInHierarchy()) return;
+    auto p = child.AimAt(due);
+    if (!p) return;
+    child.Pause(child.Range(0.3f, 0.8f));
+    child.TapAt(*p);
+    child.Note("taps " + due->name() + child.Where(*p));
+    child.Pause(0.3);
+}
+
 }  // namespace game

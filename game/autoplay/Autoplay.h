@@ -26,6 +26,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Engine;
@@ -154,5 +155,9 @@ private:
     double adCloseAt_ = -1;
     std::vector<std::string> journal_;
 };
+
+// The magic-point small game of the birthday and the last party: after a short look, touches
+// the point that is due (`done` points are touched) if it shows.
+void TapDueMagicPoint(Autoplay& child, const std::vector<engine::Ref<engine::GameObject>>& points, int done);
 
 }  // namespace game

@@ -27,15 +27,7 @@ public:
 
 private:
     void Points(Autoplay& child, Scene16& scene) {
-        if (scene.rightActionsDone >= static_cast<int>(scene.list_Points.size())) return;
-        engine::GameObject* due = scene.list_Points[static_cast<size_t>(scene.rightActionsDone)].get();
-        if (!due || !due->activeInHierarchy()) return;
-        auto p = child.AimAt(due);
-        if (!p) return;
-        child.Pause(child.Range(0.3f, 0.8f));
-        child.TapAt(*p);
-        child.Note("taps " + due->name() + child.Where(*p));
-        child.Pause(0.3);
+        TapDueMagicPoint(child, scene.list_Points, scene.rightActionsDone);
     }
 
     void Cake(Autoplay& child, Scene16& scene) {

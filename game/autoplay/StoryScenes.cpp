@@ -134,12 +134,7 @@ private:
                 return;
             }
         }
-        auto p = child.AimAt(due);
-        if (!p) return;
-        child.Pause(child.Range(0.3f, 0.8f));
-        child.TapAt(*p);
-        child.Note("taps " + due->name() + child.Where(*p));
-        child.Pause(0.3);
+        TapDueMagicPoint(child, scene.list_Points, scene.rightActionsDone);
     }
 
     bool lookedAtCandles_ = false, dropBeside_ = false, decided_ = false;
